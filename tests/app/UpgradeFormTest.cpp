@@ -3,17 +3,10 @@
 #include "platform/os/FileService.h"
 #include "platform/os/Resource.h"
 #include "platform/sql/sim/SimServer.h"
-#include "suite/AppInfo.h"
-#include "suite/DisplayVersion.h"
-#include "suite/SuiteEnvironment.h"
-#include "suite/TaxSuiteStatus.h"
-#include "support/ScriptedToolkit.h"
-#include "support/SuiteSandboxFixture.h"
+#include "support/platform/ScopedService.h"
+#include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 using namespace tarnwick;
 
@@ -25,26 +18,6 @@ using ui::TWindowButton;
 // toolkit in place of the screen.
 class UpgradeFormTest : public ::testing::Test {
 protected:
-    UpgradeFormTest()
-    {
-        // The connection test waits for the simulated server in real time, as a person would.
-        toolkit->OnSleep(
-            [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); });
-        ResetSuiteEnvironment();
-        InitialiseSuiteEnvironment();
-        FinaliseAppInfo();
-        InitialiseAppInfo();
-    }
-    ~UpgradeFormTest() override
-    {
-        ReleaseTaxModule();
-        ResetVersionSuffix();
-        ResetSuiteStatus();
-        ResetSuiteEnvironment();
-        FinaliseAppInfo();
-        os::SetRawResources(previousResources);
-    }
-
     // The program carries this script instead of the built-in one.
     void UseScript(const TStringList& lines)
     {
@@ -61,11 +34,11 @@ protected:
         return form;
     }
 
-    sql::sim::TSimServer Server() { return sql::sim::TSimServer(suite->DataSource(), suite->SimRoot()); }
+    sql::sim::TSimServer& Server() { return suite.Server(); }
 
-    test::ScopedSuiteSandbox suite;
-    test::ScopedScriptedToolkit toolkit;
-    std::shared_ptr<os::IRawResources> previousResources = os::SetRawResources(nullptr);
+    test::SimulatedSuite suite;
+    test::ScopedScriptedToolkit& toolkit = suite.Toolkit;
+    test::TScopedService<&os::SetRawResources> resources{nullptr};
 };
 
 } // namespace

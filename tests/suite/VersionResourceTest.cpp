@@ -1,8 +1,9 @@
 #include "suite/VersionResource.h"
 
 #include "platform/os/Process.h"
-#include "support/ElfTestFile.h"
-#include "support/TempFolder.h"
+#include "support/platform/ElfTestFile.h"
+#include "support/platform/ScopedService.h"
+#include "support/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -88,11 +89,10 @@ TEST_F(VersionResourceTest, FileFlagsAreReadUnderTheirMask)
     EXPECT_FALSE(HasFileFlag(0, none));
     EXPECT_FALSE(HasFileFlag(3, folder / "missing"));
 
-    os::SetProgramFileName(all);
+    const test::TScopedService<&os::SetProgramFileName> program(all);
     EXPECT_TRUE(HasFileFlag(0));
     os::SetProgramFileName(none);
     EXPECT_FALSE(HasFileFlag(0));
-    os::SetProgramFileName("");
 }
 
 } // namespace

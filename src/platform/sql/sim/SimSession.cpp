@@ -3,6 +3,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Strings.h"
+#include "platform/os/MachineIdentity.h"
 #include "platform/sql/ValueConversion.h"
 #include "platform/sql/sim/SimErrors.h"
 #include "platform/sql/sim/SimLog.h"
@@ -235,8 +236,8 @@ TSimSession::TSimSession(const std::filesystem::path& server, const TSimLogin& l
     serverName_ = ReadSettings(server).ServerName;
     if (serverName_.empty()) serverName_ = UpperCase(Trim(params.Server));
     OpenDatabase(database);
-    sessionId_ = RegisterSession({0, server.string(), login.Name, LocalComputerName(), params.ApplicationName,
-                                  database.Name, TimeStamp()});
+    sessionId_ = RegisterSession({0, server.string(), login.Name, os::MachineIdentity().ComputerName(),
+                                  params.ApplicationName, database.Name, TimeStamp()});
 }
 
 TSimSession::~TSimSession()
