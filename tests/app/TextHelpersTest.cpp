@@ -23,12 +23,9 @@ TEST(FormatMegabytesTest, MegabytesBelowOneGigabyteElseGigabytesWithOneDecimal)
 
 TEST(FormatMegabytesTest, UsesTheLocaleSeparators)
 {
-    TFormatSettings& settings = FormatSettings();
-    const TFormatSettings saved = settings;
-    settings.DecimalSeparator = ',';
-    settings.ThousandSeparator = '.';
+    const test::TScopedService<&SetFormatSettings> continental(
+        {.DecimalSeparator = ',', .ThousandSeparator = '.'});
     EXPECT_EQ(FormatMegabytes(1048576 + 512), "1.024,5 GB");
-    settings = saved;
 }
 
 TEST(TextToBoolTest, FirstLetterDecides)

@@ -2,7 +2,6 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
-#include "platform/core/ScopeGuard.h"
 #include "support/platform/ScopedService.h"
 
 #include <gtest/gtest.h>
@@ -43,9 +42,8 @@ TEST(Format, MismatchedArgumentsRaiseConvertError)
 
 TEST(Format, SeparatorsComeFromTheSettings)
 {
-    const ScopeGuard restore([saved = FormatSettings()] { FormatSettings() = saved; });
-    FormatSettings().DecimalSeparator = ',';
-    FormatSettings().ThousandSeparator = '.';
+    const test::TScopedService<&SetFormatSettings> continental(
+        {.DecimalSeparator = ',', .ThousandSeparator = '.'});
     EXPECT_EQ(Format("%.1n", {12345.0}), "12.345,0");
 }
 

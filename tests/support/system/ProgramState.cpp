@@ -21,7 +21,7 @@ void ResetProgramState()
     ResetSuiteEnvironment();
     os::SetCommandLineArgs({});
     os::SetProgramFileName("");
-    FormatSettings() = {};
+    SetFormatSettings({});
 }
 
 } // namespace tarnwick::test
