@@ -23,7 +23,7 @@ public:
         const std::string program = Os.Paths.Folder() / "Tarnwick";
         WriteProgramFile(program, description.empty()
                                       ? std::nullopt
-                                      : std::optional(TProgramVersion{.Description = description}));
+                                      : std::optional(VersionBlock({.Description = description})));
         os::SetProgramFileName(program);
         InitialiseAppInfo();
     }

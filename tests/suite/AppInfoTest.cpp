@@ -28,7 +28,7 @@ protected:
     {
         const std::string path = os.Paths.Folder() / "Tarnwick";
         test::WriteProgramFile(
-            path, flags == "none" ? std::nullopt : std::optional(test::TProgramVersion{.FileFlags = flags}));
+            path, flags == "none" ? std::nullopt : std::optional(test::VersionBlock({.FileFlags = flags})));
         os::SetProgramFileName(path);
     }
     void SystemTest() { os.Registry.SetString(HKEY_CURRENT_USER, std::string(SystemTestKey), "", ""); }

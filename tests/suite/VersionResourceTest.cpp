@@ -2,6 +2,7 @@
 
 #include "platform/os/Process.h"
 #include "support/platform/ElfTestFile.h"
+#include "support/platform/ProgramFile.h"
 #include "support/platform/ScopedService.h"
 #include "support/platform/TempFolder.h"
 
@@ -22,7 +23,7 @@ protected:
 
     std::string Program(const std::string& name, const std::string& block)
     {
-        test::WriteElfFile(folder / name, {{".text", "code"}, {"tarnwick_version", block}});
+        test::WriteProgramFile(folder / name, block);
         return folder / name;
     }
 };

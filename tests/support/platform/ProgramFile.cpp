@@ -12,10 +12,10 @@ std::string VersionBlock(const TProgramVersion& version)
            "\nFileVersion=" + version.FileVersion + "\n";
 }
 
-void WriteProgramFile(const std::string& path, const std::optional<TProgramVersion>& version)
+void WriteProgramFile(const std::string& path, const std::optional<std::string>& versionBlock)
 {
-    if (version)
-        WriteElfFile(path, {{".text", "code"}, {"tarnwick_version", VersionBlock(*version)}});
+    if (versionBlock)
+        WriteElfFile(path, {{".text", "code"}, {"tarnwick_version", *versionBlock}});
     else
         WriteElfFile(path, {{".text", "code"}});
 }

@@ -16,7 +16,7 @@ struct TProgramVersion {
 // The version block as the build embeds it (UK English, Windows-1252 strings).
 std::string VersionBlock(const TProgramVersion& version);
 
-// Writes an executable file carrying the version information, or none at all.
-void WriteProgramFile(const std::string& path, const std::optional<TProgramVersion>& version);
+// Writes an executable file carrying the version block as given, or no version information.
+void WriteProgramFile(const std::string& path, const std::optional<std::string>& versionBlock);
 
 } // namespace tarnwick::test

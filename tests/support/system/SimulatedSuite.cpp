@@ -87,7 +87,7 @@ std::string SimulatedSuite::ProgramFile() const { return folder_ / "Tarnwick"; }
 void SimulatedSuite::UseProgram(const TProgramVersion& version, bool systemTest)
 {
     program_ = version;
-    WriteProgramFile(ProgramFile(), program_);
+    WriteProgramFile(ProgramFile(), VersionBlock(program_));
     if (systemTest)
         os::RegistryStore().WriteValue(HKEY_CURRENT_USER, std::string(SystemTestKey), "",
                                        os::TRegistryValue::String(""));
