@@ -26,6 +26,13 @@ namespace {
 
 std::string TimeStamp() { return IsoDateTimeText(Now()); }
 
+// What SERVERPROPERTY('ServerName') answers: the server's setting, else the name connected to.
+std::string ServerNameOf(const std::filesystem::path& server, const TConnectParams& params)
+{
+    const std::string name = ReadSettings(server).ServerName;
+    return name.empty() ? UpperCase(Trim(params.Server)) : name;
+}
+
 } // namespace
 
 struct TSimSession::TBatchState {
@@ -37,11 +44,9 @@ struct TSimSession::TBatchState {
 
 TSimSession::TSimSession(const std::filesystem::path& server, const TSimLogin& login,
                          const TConnectParams& params, const TSimDatabase& database)
-    : server_(server), login_(login), application_(params.ApplicationName), catalog_(server)
+    : server_(server), login_(login), application_(params.ApplicationName),
+      serverName_(ServerNameOf(server, params)), catalog_(server), database_(database), db_(Open(database))
 {
-    serverName_ = ReadSettings(server).ServerName;
-    if (serverName_.empty()) serverName_ = UpperCase(Trim(params.Server));
-    OpenDatabase(database);
     sessionId_ = RegisterSession({0, server.string(), login.Name, LocalComputerName(), params.ApplicationName,
                                   database.Name, TimeStamp()});
 }
@@ -51,7 +56,7 @@ TSimSession::~TSimSession()
     UnregisterSession(sessionId_);
     if (inTransaction_) {
         try {
-            db_->Exec("ROLLBACK");
+            db_.Exec("ROLLBACK");
         } catch (const ESqliteError&) {
             // Closing the database ends the transaction anyway.
         }
@@ -64,13 +69,11 @@ void TSimSession::Log(const std::string& kind, const std::string& text) const
                         database_.Name, application_, text});
 }
 
-void TSimSession::OpenDatabase(const TSimDatabase& database)
+TSqliteDb TSimSession::Open(const TSimDatabase& database) const
 {
-    auto db = std::make_unique<TSqliteDb>(catalog_.FileOf(database), false);
-    RegisterServerProperty(*db, serverName_);
-    db_ = std::move(db);
-    database_ = database;
-    attached_.clear();
+    TSqliteDb db(catalog_.FileOf(database), false);
+    RegisterServerProperty(db, serverName_);
+    return db;
 }
 
 void TSimSession::Use(const std::string& name)
@@ -79,7 +82,9 @@ void TSimSession::Use(const std::string& name)
     if (!database) throw EOleException(DatabaseMissingText(name));
     if (SameText(database->Name, database_.Name)) return;
     if (inTransaction_) throw EOleException("The simulator cannot change the database inside a transaction.");
-    OpenDatabase(*database);
+    db_ = Open(*database);
+    database_ = *database;
+    attached_.clear();
     SetSessionDatabase(sessionId_, database_.Name);
 }
 
@@ -93,10 +98,10 @@ void TSimSession::Attach(const std::string& name)
                             "' for the first time inside a "
                             "transaction.");
     if (attached_.size() >= 8) {
-        for (const auto& old : attached_) db_->Exec("DETACH DATABASE " + SqliteName(old));
+        for (const auto& old : attached_) db_.Exec("DETACH DATABASE " + SqliteName(old));
         attached_.clear();
     }
-    TSqliteStatement attach(*db_, "ATTACH DATABASE ? AS " + SqliteName(name));
+    TSqliteStatement attach(db_, "ATTACH DATABASE ? AS " + SqliteName(name));
     attach.BindText(1, catalog_.FileOf(*database).string());
     attach.Step();
     attached_.push_back(name);
@@ -232,7 +237,7 @@ void TSimSession::RunSqlite(const TStatement& statement, TBatchState& state, std
     const std::vector<TToken>& tokens = statement.Tokens;
     const TTranslation translation = Translate(tokens, database_.Name);
     for (const auto& database : translation.Databases) Attach(database);
-    if (translation.UsesSystemViews) RefreshSystemViews(*db_, server_, catalog_);
+    if (translation.UsesSystemViews) RefreshSystemViews(db_, server_, catalog_);
     const bool changesData = IsWordIn(tokens[0], {"INSERT", "UPDATE", "DELETE"});
     std::size_t at = IsWord(tokens[0], "SELECT") ? tokens.size() : 1;
     if (at < tokens.size() && IsWordIn(tokens[at], {"INTO", "FROM", "TABLE"})) ++at;
@@ -240,19 +245,19 @@ void TSimSession::RunSqlite(const TStatement& statement, TBatchState& state, std
         at < tokens.size() ? ReadDottedName(tokens, at) : std::vector<std::string>{};
     const std::string targetDatabase = target.size() >= 3 && !target[0].empty() ? target[0] : database_.Name;
     if (!IsWord(tokens[0], "SELECT")) CheckWritable(targetDatabase);
-    AwaitRowLocks(*db_, server_,
+    AwaitRowLocks(db_, server_,
                   {statement, params, database_.Name, targetDatabase,
                    translation.DirtyRead || isolation_ == TIsolationLevel::ReadUncommitted},
                   state.CommandTimeout);
 
     try {
-        TSqliteStatement prepared(*db_, translation.Sql);
+        TSqliteStatement prepared(db_, translation.Sql);
         for (std::size_t i = 0; i < params.size(); ++i) prepared.Bind(static_cast<int>(i) + 1, params[i]);
         TRowSet rows = ReadRowSet(prepared);
         if (!rows.Columns.empty())
             state.Outcome.Sets.push_back(std::move(rows));
         else if (changesData)
-            state.Outcome.RowsAffected = db_->Changes();
+            state.Outcome.RowsAffected = db_.Changes();
     } catch (const ESqliteError& error) {
         throw EOleException(StatementErrorText(error.what(), tokens));
     }
@@ -261,7 +266,7 @@ void TSimSession::RunSqlite(const TStatement& statement, TBatchState& state, std
 void TSimSession::Begin()
 {
     if (inTransaction_) throw EOleException("Only one transaction can be active on this session.");
-    db_->Exec("BEGIN");
+    db_.Exec("BEGIN");
     inTransaction_ = true;
 }
 
@@ -273,7 +278,7 @@ void TSimSession::EndTransaction(const char* statement, const char* kind)
         throw EOleException("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
     }
     inTransaction_ = false;
-    db_->Exec(statement);
+    db_.Exec(statement);
 }
 
 void TSimSession::BeginTransaction()

@@ -8,7 +8,6 @@
 #include "platform/sql/sim/TsqlLexer.h"
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,7 +48,7 @@ private:
     void RunStatement(const TStatement& statement, TBatchState& state, bool first);
     void RunSqlite(const TStatement& statement, TBatchState& state, std::vector<TParameter> params);
     void Use(const std::string& name);
-    void OpenDatabase(const TSimDatabase& database);
+    TSqliteDb Open(const TSimDatabase& database) const;
     void Attach(const std::string& name);
     void SetOption(const std::vector<TToken>& tokens);
     void AlterDatabase(const std::vector<TToken>& tokens);
@@ -63,7 +62,7 @@ private:
     std::string serverName_;
     TSimCatalog catalog_;
     TSimDatabase database_;
-    std::unique_ptr<TSqliteDb> db_;
+    TSqliteDb db_;
     TStringList attached_;
     TIsolationLevel isolation_ = TIsolationLevel::ReadCommitted;
     bool inTransaction_ = false;
