@@ -92,6 +92,7 @@ public:
     void Answer(ui::TModalResult result);
     void AnswerInput(std::string text);
     void CancelInput();
+    // The name typed in the save dialog; the dialog adds its default extension to a bare name.
     void AnswerSave(std::string path);
     void CancelSave();
     // The confirm-without-backup window: optionally ticks the accept box, then presses.
