@@ -1,29 +1,32 @@
 #include "repair/TextCleaning.h"
 
+#include "platform/core/CodePage.h"
+
 #include <gtest/gtest.h>
 
 using namespace tarnwick;
 
+namespace {
+
+const std::string Pound = "\xA3";
+const std::string EAcute = "\xE9";
+
+} // namespace
+
 TEST(TextCleaning, UndoesTheDamageAndLeavesSoundTextAlone)
 {
+    const std::string once = Utf8FromAnsi(Pound + " 5");
+    const std::string twice = Utf8FromAnsi(once);
+    const std::string thrice = Utf8FromAnsi(twice);
     const std::pair<std::string, std::string> cases[] = {
-        {"\xC2\xA3"
-         "5",
-         "\xA3"
-         "5"}, // a pound sign encoded once
-        {"\xC3\x82\xC2\xA3"
-         "5",
-         "\xA3"
-         "5"},                                        // ... twice
-        {"\xC3\x83\xC2\x82\xC3\x82\xC2\xA3", "\xA3"}, // ... three times
-        {"\xA3"
-         "5 \xE9t\xE9",
-         "\xA3"
-         "5 \xE9t\xE9"},                            // plain Windows-1252
-        {"\xA3 and \xC2\xA3", "\xA3 and \xC2\xA3"}, // not UTF-8 as a whole: left alone
-        {"\xE2\x82\xAC", "\x80"},                   // the euro sign in UTF-8
-        {"\xE2\x86\x92", "?"},                      // not in the code page
-        {"5 &#163; or &#163;", "5 \xA3 or \xA3"},   // the pound sign's reference
+        {once, Pound + " 5"},
+        {twice, Pound + " 5"},
+        {thrice, Pound + " 5"},
+        {Pound + " 5 " + EAcute + "t" + EAcute, Pound + " 5 " + EAcute + "t" + EAcute}, // plain Windows-1252
+        {Pound + " and " + once, Pound + " and " + once}, // not UTF-8 as a whole: left alone
+        {"\xE2\x82\xAC", "\x80"},                         // the euro sign in UTF-8
+        {"\xE2\x86\x92", "?"},                            // a character the code page lacks
+        {"5 &#163; or &#163;", "5 " + Pound + " or " + Pound},
         {"a?\x1A"
          "b?\x1A",
          "ab"},                       // lost characters
@@ -36,7 +39,7 @@ TEST(TextCleaning, UndoesTheDamageAndLeavesSoundTextAlone)
 
 TEST(TextCleaning, PreparationWritesTheEuroOutAndEncodesAsUtf8)
 {
-    EXPECT_EQ(PrepareForLoad("\x80 5 \xA3"), "EUR 5 \xC2\xA3");
+    EXPECT_EQ(PrepareForLoad("\x80 5 " + Pound), "EUR 5 \xC2\xA3");
     EXPECT_EQ(PrepareForLoad("\xE2\x82\xAC 5"), "EUR 5");
     EXPECT_EQ(PrepareForLoad("&#163;?\x1A"), "\xC2\xA3");
 }
