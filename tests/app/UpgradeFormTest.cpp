@@ -1,5 +1,6 @@
 #include "app/UpgradeForm.h"
 #include "db/TaxModule.h"
+#include "platform/core/Exceptions.h"
 #include "platform/os/FileService.h"
 #include "platform/os/Resource.h"
 #include "platform/sql/sim/SimServer.h"
@@ -9,6 +10,7 @@
 #include "suite/TaxSuiteStatus.h"
 #include "support/ScriptedToolkit.h"
 #include "support/SuiteSandboxFixture.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +228,20 @@ TEST_F(UpgradeFormTest, BatchesRunOnEachDatasetInTurnUntilOneFails)
     EXPECT_ANY_THROW(form->RunAgainstDatasetBatches(script));
     EXPECT_EQ(Server().Statements().size(), 1u);
     EXPECT_EQ(toolkit->Cursor(), ui::TCursor::crAppStart);
+}
+
+TEST_F(UpgradeFormTest, ExportAndRepairsWorkOnTheWindowsScriptAndMessageArea)
+{
+    UseScript({"SELECT Description FROM KQ22 WHERE DataNumber = 2", "-- [FIXRETURNDATA]"});
+    const auto form = ShowForm();
+    test::TempFolder folder;
+    toolkit->AnswerSave(folder / "Descriptions");
+    form->ExportQueryToFile();
+    EXPECT_EQ(os::Files().ReadText(folder / "Descriptions.csv"), "\"Description\"\r\n\"Dataset2\"\r\n");
+
+    for (const char* answer : {"Nowhere", "ABC001", "2018"}) toolkit->AnswerInput(answer);
+    EXPECT_THROW(form->RunRepairOperations(), Exception);
+    EXPECT_EQ(form->Window().MessageLines().back(), "Unable to find dataset Nowhere");
 }
 
 TEST_F(UpgradeFormTest, EscapeClosesWithoutWritingTheLog)

@@ -27,9 +27,7 @@ TEST(TextCleaning, UndoesTheDamageAndLeavesSoundTextAlone)
         {"\xE2\x82\xAC", "\x80"},                         // the euro sign in UTF-8
         {"\xE2\x86\x92", "?"},                            // a character the code page lacks
         {"5 &#163; or &#163;", "5 " + Pound + " or " + Pound},
-        {"a?\x1A"
-         "b?\x1A",
-         "ab"},                       // lost characters
+        {"a?\x1A-b?\x1A", "a-b"},     // lost characters
         {"Why? \x1A?", "Why? \x1A?"}, // a question mark alone stays
         {"??\x1A\x1A", "?\x1A"},      // one pass: no new pair is looked for
         {"", ""},
