@@ -38,20 +38,22 @@ std::string QueryResultText(sql::TADOQuery& query)
     return text;
 }
 
+std::string ExportQueryText(const TStringList& scriptLines, const TTaxModule& module)
+{
+    TVexholmADOConnection connection;
+    connection.SetConnectionString(module.ConnectionStringFor("Taxmaster", TaxSoftUser, TaxSoftPassword));
+    connection.Open();
+    const std::unique_ptr<sql::TADOQuery> query = connection.NewQuery();
+    if (!query) throw EDatabaseError("No query could be made for the connection");
+    query->SetSQL(scriptLines);
+    query->Open();
+    return QueryResultText(*query);
+}
+
 void ExportQueryToFile(const TStringList& scriptLines, const TTaxModule& module)
 {
-    // The rows are all read, and the connection gone, before the person chooses the file.
-    std::string text;
-    {
-        TVexholmADOConnection connection;
-        connection.SetConnectionString(module.ConnectionStringFor("Taxmaster", TaxSoftUser, TaxSoftPassword));
-        connection.Open();
-        const std::unique_ptr<sql::TADOQuery> query = connection.NewQuery();
-        if (!query) throw EDatabaseError("No query could be made for the connection");
-        query->SetSQL(scriptLines);
-        query->Open();
-        text = QueryResultText(*query);
-    }
+    // No session stays open on the server while the person chooses the file.
+    const std::string text = ExportQueryText(scriptLines, module);
     const std::optional<std::string> path = ui::Toolkit().SaveFileDialog(ExportSaveDialogOptions());
     if (path) os::Files().WriteText(*path, text);
 }

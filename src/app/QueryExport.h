@@ -17,9 +17,12 @@ const ui::TSaveDialogOptions& ExportSaveDialogOptions();
 // quote inside written twice, and a null as an empty field; every line ends in CR LF.
 std::string QueryResultText(sql::TADOQuery& query);
 
-// Runs the script as a query against TaxMaster with the application's login and saves its
-// rows to the CSV file the user chooses. Cancel saves nothing; every failure, saving
-// included, is raised.
+// Runs the script as a query against TaxMaster with the application's login: the export
+// file's text for its rows. The connection is gone when it returns.
+std::string ExportQueryText(const TStringList& scriptLines, const TTaxModule& module);
+
+// The script's rows, all read first, saved to the CSV file the user chooses. Cancel saves
+// nothing; every failure, saving included, is raised.
 void ExportQueryToFile(const TStringList& scriptLines, const TTaxModule& module);
 
 } // namespace tarnwick

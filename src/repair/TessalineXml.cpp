@@ -5,14 +5,29 @@
 
 namespace tarnwick {
 
+namespace {
+
+// Every line cleaned and followed by CR LF; lines break at CR LF, a lone CR or a lone LF, and
+// a break at the very end makes no empty last line.
+std::string CleanLines(std::string_view text)
+{
+    std::string cleaned;
+    cleaned.reserve(text.size() + CRLF.size());
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = start;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+        cleaned += CleanText(text.substr(start, end - start));
+        cleaned += CRLF;
+        start = end + (text.substr(end, 2) == CRLF ? 2 : 1);
+    }
+    return cleaned;
+}
+
+} // namespace
+
 TTessalineXml::TTessalineXml(std::string_view text) { LoadText(text); }
 
-void TTessalineXml::LoadText(std::string_view text)
-{
-    TStringList lines = SplitLines(text);
-    for (std::string& line : lines) line = CleanText(line);
-    document_.LoadXml(PrepareForLoad(LinesText(lines)));
-}
+void TTessalineXml::LoadText(std::string_view text) { document_.LoadXml(PrepareForLoad(CleanLines(text))); }
 
 xml::TXmlNode TTessalineXml::SelectNode(std::string_view path)
 {
