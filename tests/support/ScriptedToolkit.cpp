@@ -343,7 +343,8 @@ std::optional<std::string> ScriptedToolkit::InputBox(std::string_view caption, s
     Record(input);
     AddTrace("Input " + input.Caption + ": " + input.Text);
     const auto answer = NextAnswer(TDialogKind::InputBox, input.Text);
-    return answer ? answer->Text : std::nullopt;
+    if (!answer) throw TUnscriptedQuestion{};
+    return answer->Text;
 }
 
 std::optional<std::string> ScriptedToolkit::SaveFileDialog(const ui::TSaveDialogOptions& options)

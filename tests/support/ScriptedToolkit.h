@@ -30,6 +30,10 @@ struct THaltRequested {
     int ExitCode = 0;
 };
 
+// Raised by an input box nobody scripted, after the failure is recorded: code that asks
+// again until it gets an answer would otherwise never stop.
+struct TUnscriptedQuestion {};
+
 // The state of a utility window the double made; it outlives the window.
 struct TScriptedWindowState {
     ui::IUtilityWindowEvents* Events = nullptr;
