@@ -18,6 +18,9 @@ struct TSandboxOptions {
     std::string FullVersion = "28.1.16.9999";
     // Datasets whose TaxData database is left out (their KQ22 rows stay).
     std::vector<int> MissingDatabases = {};
+    // The practice's clients in each dataset and the client data the repairs mend; off, the
+    // datasets hold no clients, for tests that lay out their own.
+    bool ClientData = true;
 };
 
 // A whole Vexholm Taxation suite in one folder: the two registry files, the server's shares
