@@ -16,11 +16,13 @@ SimulatedServer::SimulatedServer(int datasets, const std::string& dataSource)
       server_((sql::sim::SetSimRoot(root_.Path()),
                sql::sim::CreateSuiteServer(dataSource, datasets, root_.Path())))
 {
+    if (TestsUseOdbc()) odbc_ = std::make_unique<ScopedOdbcDoor>(dataSource, root_.Path());
     server_.ClearLog();
 }
 
 SimulatedServer::~SimulatedServer()
 {
+    odbc_.reset();
     sql::SetDriver(previous_);
     sql::sim::SetSimRoot({});
 }

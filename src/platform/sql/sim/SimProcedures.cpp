@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* BackupMagic = "TARNWICK SIMULATED BACKUP";
 
-TColumnInfo Column(const std::string& name, TDataType type) { return {name, type, {}, false, false}; }
+TColumnInfo Column(const std::string& name, TDataType type) { return {name, type, {}, false, false, {}}; }
 
 void RequireSysadmin(const TProcedureContext& context, const std::string& object)
 {

@@ -400,7 +400,10 @@ void TSimSession::RunStatement(const TStatement& statement, TBatchState& state, 
     state.NextParam += static_cast<std::size_t>(markers);
     const TProcedureContext context{server_, catalog_, login_, database_.Name};
 
-    if (IsWord(head, "PRINT")) return;
+    if (IsWord(head, "PRINT")) {
+        state.Outcome.Messages.push_back(PrintText(tokens));
+        return;
+    }
     if (IsWord(head, "USE")) {
         if (tokens.size() < 2) throw EOleException(SyntaxErrorText(head.Text));
         return Use(tokens[1].Kind == TTokenKind::Name ? tokens[1].Value : tokens[1].Text);
@@ -454,6 +457,19 @@ void TSimSession::RunStatement(const TStatement& statement, TBatchState& state, 
         !IsWord(head, "DELETE") && !IsWord(head, "CREATE") && !IsWord(head, "DROP") && !IsWord(head, "ALTER"))
         throw EOleException(SyntaxErrorText(head.Text));
     RunSqlite(statement, state, std::move(params));
+}
+
+std::string TSimSession::PrintText(const std::vector<TToken>& tokens)
+{
+    if (tokens.size() == 2 && tokens[1].Kind == TTokenKind::String) return tokens[1].Value;
+    std::vector<TToken> select = {WordToken("SELECT")};
+    select.insert(select.end(), tokens.begin() + 1, tokens.end());
+    try {
+        TSqliteStatement expression(*db_, Translate(select, database_.Name).Sql);
+        return expression.Step() ? expression.ColumnText(0) : std::string();
+    } catch (const ESqliteError& error) {
+        throw EOleException(ServerText(error.what()));
+    }
 }
 
 void TSimSession::SetOption(const std::vector<TToken>& tokens)
@@ -523,7 +539,9 @@ void TSimSession::RunSqlite(const TStatement& statement, TBatchState& state, std
         for (int c = 0; c < columns; ++c) {
             TColumnInfo info;
             info.Name = sqlite3_column_name(handle, c);
-            info.Type = TypeOfDeclared(sqlite3_column_decltype(handle, c));
+            const char* declared = sqlite3_column_decltype(handle, c);
+            info.Type = TypeOfDeclared(declared);
+            if (declared) info.ServerType = declared;
             const char* table = sqlite3_column_table_name(handle, c);
             const char* schema = sqlite3_column_database_name(handle, c);
             const char* origin = sqlite3_column_origin_name(handle, c);
@@ -641,6 +659,7 @@ void TSimSession::CheckRowLocks(const TStatement& statement, const std::string& 
             while (commandTimeout == 0 ||
                    std::chrono::steady_clock::now() - start < std::chrono::seconds(commandTimeout)) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (cancelCheck_ && cancelCheck_()) break;
                 if (!LockConflict(statement, targetDatabase, params, dirtyRead)) return;
             }
         }

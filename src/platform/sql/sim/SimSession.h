@@ -8,6 +8,7 @@
 #include "platform/sql/sim/TsqlLexer.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ namespace tarnwick::sql::sim {
 struct TBatchOutcome {
     std::vector<TRowSet> Sets;
     long long RowsAffected = -1;
+    // What PRINT statements printed, in order.
+    std::vector<std::string> Messages;
 };
 
 // One connection to a simulated server: the current database opened as SQLite's main
@@ -40,6 +43,10 @@ public:
     void Commit() override;
     void Rollback() override;
 
+    // Asked while a statement waits for a row lock; true ends the wait as a timeout would
+    // (the client cancelled the batch).
+    void SetCancelCheck(std::function<bool()> check) { cancelCheck_ = std::move(check); }
+
     const std::string& Database() const { return database_.Name; }
     int SessionId() const { return sessionId_; }
 
@@ -48,6 +55,7 @@ private:
     void Log(const std::string& kind, const std::string& text) const;
     void CheckInjectedFailure(const std::string& sql) const;
     void RunStatement(const TStatement& statement, TBatchState& state, bool first);
+    std::string PrintText(const std::vector<TToken>& tokens);
     void RunSqlite(const TStatement& statement, TBatchState& state, std::vector<TParameter> params);
     void Use(const std::string& name);
     void OpenDatabase(const TSimDatabase& database);
@@ -74,6 +82,7 @@ private:
     TIsolationLevel isolation_ = TIsolationLevel::ReadCommitted;
     bool inTransaction_ = false;
     int sessionId_ = 0;
+    std::function<bool()> cancelCheck_;
 };
 
 } // namespace tarnwick::sql::sim
