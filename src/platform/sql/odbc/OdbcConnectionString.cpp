@@ -83,6 +83,8 @@ std::string OdbcConnectionString(const TConnectParams& params, std::string_view 
     text += OdbcAttribute("PWD", params.Password);
     if (!params.ApplicationName.empty()) text += OdbcAttribute("APP", params.ApplicationName);
     text += OdbcAttribute("TDS_Version", TdsVersion);
+    // The system's text is Windows-1252, so 8-bit text reaches it without conversion.
+    text += OdbcAttribute("ClientCharset", "CP1252");
     return text;
 }
 

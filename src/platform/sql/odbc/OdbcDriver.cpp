@@ -33,8 +33,11 @@ public:
         CheckOdbc(SQLDriverConnectW(handle, nullptr, reinterpret_cast<SQLWCHAR*>(text.data()),
                                     static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr,
                                     SQL_DRIVER_NOPROMPT),
-                  SQL_HANDLE_DBC, handle);
-        return std::make_unique<TOdbcSession>(std::move(environment), std::move(connection));
+                  SQL_HANDLE_DBC, handle, TOdbcStage::Connect);
+        auto session = std::make_unique<TOdbcSession>(std::move(environment), std::move(connection));
+        // Result sets then name their base tables, which query objects need to post edits.
+        session->Execute("SET NO_BROWSETABLE ON", {}, params.ConnectionTimeout);
+        return session;
     }
 
 private:

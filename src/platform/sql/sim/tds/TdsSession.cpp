@@ -27,20 +27,20 @@ constexpr std::uint32_t Tds74 = 0x74000004;
 constexpr int LoginWaitSeconds = 60;
 constexpr std::uint8_t TokenReturnValue = 0xAC;
 
-// SET NO_BROWSETABLE ON|OFF in a batch: whether result sets name their base tables.
-std::optional<bool> BrowseTableOption(const std::string& sql)
+// A batch that is only SET NO_BROWSETABLE ON|OFF: whether result sets name their base
+// tables and key columns.
+std::optional<bool> BrowseTableOnly(const std::string& sql)
 {
-    std::optional<bool> option;
     std::vector<TToken> tokens;
     try {
         tokens = Tokenize(sql);
     } catch (const EOleException&) {
-        return option;
+        return std::nullopt;
     }
-    for (std::size_t i = 0; i + 2 < tokens.size(); ++i)
-        if (IsWord(tokens[i], "SET") && IsWord(tokens[i + 1], "NO_BROWSETABLE"))
-            option = IsWord(tokens[i + 2], "ON");
-    return option;
+    if (!tokens.empty() && tokens.back().Kind == TTokenKind::Symbol && tokens.back().Value == ";") tokens.pop_back();
+    if (tokens.size() != 3 || !IsWord(tokens[0], "SET") || !IsWord(tokens[1], "NO_BROWSETABLE")) return std::nullopt;
+    if (!IsWord(tokens[2], "ON") && !IsWord(tokens[2], "OFF")) return std::nullopt;
+    return IsWord(tokens[2], "ON");
 }
 
 const TParameter* NamedOrAt(const std::vector<TRpcParameter>& parameters, std::string_view name,
@@ -251,10 +251,16 @@ bool TTdsSession::AttentionOrHangUp()
 void TTdsSession::RunBatch(const std::string& sql)
 {
     TTdsWriter out;
+    if (const auto browse = BrowseTableOnly(sql)) {
+        // Only what travels on the wire changes: the listener answers it itself.
+        browseInformation_ = *browse;
+        WriteDone(out, TDoneKind::Done, TransactionFlag());
+        Answer(out);
+        return;
+    }
     const std::string before = session_->Database();
     try {
         const TBatchOutcome outcome = Execute(sql, {});
-        if (const auto browse = BrowseTableOption(sql)) browseInformation_ = *browse;
         WriteOutcome(out, outcome, TDoneKind::Done);
         WriteDatabaseChange(out, before);
         const bool counted = outcome.RowsAffected >= 0;
@@ -326,13 +332,14 @@ void TTdsSession::RunCall(TTdsWriter& out, const TRpcCall& call, bool last)
             break;
         }
         WriteOutcome(out, outcome, TDoneKind::DoneInProc);
+        // As inside any procedure, the statement that changed rows reports its count.
+        if (outcome.RowsAffected >= 0)
+            WriteDone(out, TDoneKind::DoneInProc, static_cast<std::uint16_t>(DoneMore | DoneCount | TransactionFlag()),
+                      static_cast<std::uint64_t>(outcome.RowsAffected));
         WriteDatabaseChange(out, before);
         if (handle != 0) WriteHandle(out, handle);
         WriteReturnStatus(out, 0);
-        const bool counted = outcome.RowsAffected >= 0;
-        WriteDone(out, TDoneKind::DoneProc,
-                  static_cast<std::uint16_t>(more | (counted ? DoneCount : 0) | TransactionFlag()),
-                  counted ? static_cast<std::uint64_t>(outcome.RowsAffected) : 0);
+        WriteDone(out, TDoneKind::DoneProc, static_cast<std::uint16_t>(more | TransactionFlag()));
     } catch (const EOleException& error) {
         WriteDatabaseChange(out, before);
         if (!cancelled_) WriteError(out, error.Message());
