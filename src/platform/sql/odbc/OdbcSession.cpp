@@ -72,6 +72,8 @@ TBatchResult TOdbcSession::Execute(const std::string& sql, const std::vector<TPa
         if (more == SQL_NO_DATA) break;
         check(more);
     }
+    // Asked once the batch's results are all read: the connection serves one request at a time.
+    if (result.Rows) keyColumns_.Mark(connection_.Get(), result.Rows->Columns);
     return result;
 }
 

@@ -375,9 +375,9 @@ TBatchResult TSimSession::Execute(const std::string& sql, const std::vector<TPar
 }
 
 TBatchOutcome TSimSession::ExecuteAll(const std::string& sql, const std::vector<TParameter>& params,
-                                      int commandTimeout)
+                                      int commandTimeout, bool logged)
 {
-    Log("execute", sql);
+    if (logged) Log("execute", sql);
     if (ReadSettings(server_).State == TServerState::Stopped) throw EOleException(NetworkErrorText());
     CheckInjectedFailure(sql);
     TBatchState state{params, 0, commandTimeout, {}};

@@ -36,8 +36,10 @@ public:
 
     TBatchResult Execute(const std::string& sql, const std::vector<TParameter>& params,
                          int commandTimeout) override;
+    // logged false keeps a driver's own catalog look-ups (sp_pkeys) out of the statement log,
+    // which records what clients run.
     TBatchOutcome ExecuteAll(const std::string& sql, const std::vector<TParameter>& params,
-                             int commandTimeout);
+                             int commandTimeout, bool logged = true);
     void SetIsolationLevel(TIsolationLevel level) override { isolation_ = level; }
     void BeginTransaction() override;
     void Commit() override;

@@ -2,7 +2,11 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/core/DateTime.h"
+#include "platform/sql/ValueConversion.h"
 #include "platform/sql/sim/SimControls.h"
+#include "platform/sql/sim/SimErrors.h"
+#include "platform/sql/sim/SimLog.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -19,11 +23,6 @@ namespace {
 
 constexpr int PollMs = 100;
 constexpr int Backlog = 128;
-
-bool ServerStopped(const TServedServer& server)
-{
-    return ReadSettings(server.Folder()).State == TServerState::Stopped;
-}
 
 } // namespace
 
@@ -62,28 +61,11 @@ void TTdsListener::Listen()
 void TTdsListener::AcceptLoop()
 {
     while (!stopping_) {
-        const bool stopped = ServerStopped(server_);
-        if (stopped && listenFd_ >= 0) {
-            // A stopped server refuses connections and its open ones lose the network.
-            close(listenFd_);
-            listenFd_ = -1;
-            CutConnections();
-        } else if (!stopped && listenFd_ < 0) {
-            try {
-                Listen();
-            } catch (const EOSError&) {
-                // The port is busy for now; the next turn tries again.
-            }
-        }
-        if (listenFd_ < 0) {
-            poll(nullptr, 0, PollMs);
-        } else {
-            pollfd waiting{listenFd_, POLLIN, 0};
-            if (poll(&waiting, 1, PollMs) > 0) Accept();
-        }
+        pollfd waiting{listenFd_, POLLIN, 0};
+        if (poll(&waiting, 1, PollMs) > 0) Accept();
         ReapFinished();
     }
-    if (listenFd_ >= 0) close(listenFd_);
+    close(listenFd_);
     listenFd_ = -1;
 }
 
@@ -91,11 +73,19 @@ void TTdsListener::Accept()
 {
     const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return;
+    auto socket = std::make_unique<TTdsSocket>(fd);
+    // A stopped server refuses the connection (logged as the simulator logs every refused
+    // connect, without a login: none was sent); its open sessions answer with a network error.
+    if (ReadSettings(server_.Folder()).State == TServerState::Stopped) {
+        AppendLog(server_.Folder(),
+                  {IsoDateTimeText(Now()), static_cast<int>(getpid()), 0, "connect", {}, {}, {}, ServerNotFoundText()});
+        return;
+    }
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
     const std::lock_guard lock(mutex_);
     TConnection& connection = connections_.emplace_back();
-    connection.Socket = std::make_unique<TTdsSocket>(fd);
+    connection.Socket = std::move(socket);
     connection.Thread = std::thread([this, &connection] {
         try {
             TTdsSession session(*connection.Socket, server_, stopping_);

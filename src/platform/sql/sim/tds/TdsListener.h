@@ -11,8 +11,8 @@
 #include <thread>
 
 // The simulated server's second door: it answers SQL Server's wire protocol (TDS 7.2 to 7.4)
-// on a loopback port, one thread per client. While the server is stopped the port refuses
-// connections and open ones are cut; every other control works through the sessions.
+// on a loopback port, one thread per client. While the server is stopped new connections
+// are closed at once; every other control works through the sessions.
 namespace tarnwick::sql::sim::tds {
 
 class TTdsListener {

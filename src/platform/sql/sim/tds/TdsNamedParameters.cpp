@@ -52,6 +52,15 @@ std::string Literal(const TValue& value)
     return "N" + QuotedStr(ValueToString(value));
 }
 
+struct TSignature {
+    const char* Name;
+    std::vector<const char*> Parameters;
+};
+
+const std::vector<TSignature> KnownSignatures = {
+    {"sp_pkeys", {"@table_name", "@table_owner", "@table_qualifier"}},
+};
+
 } // namespace
 
 TBoundStatement BindNamedParameters(const std::string& statement, const std::string& declarations,
@@ -95,13 +104,28 @@ TBoundStatement BindNamedParameters(const std::string& statement, const std::str
 
 std::string ProcedureCallText(const TRpcCall& call)
 {
-    std::string text = "EXEC " + call.ProcedureName;
-    for (std::size_t i = 0; i < call.Parameters.size(); ++i) {
-        const TRpcParameter& parameter = call.Parameters[i];
-        text += (i == 0 ? " " : ", ");
-        if (!parameter.Name.empty()) text += parameter.Name + " = ";
-        text += Literal(parameter.Value.Value);
+    // The simulator takes arguments by position, so named ones of a procedure whose
+    // parameters it knows go in their places (a gap is NULL).
+    std::vector<const TRpcParameter*> ordered;
+    for (const auto& signature : KnownSignatures) {
+        if (!SameText(call.ProcedureName, signature.Name)) continue;
+        for (const auto& parameter : call.Parameters) {
+            const auto found = std::find_if(signature.Parameters.begin(), signature.Parameters.end(),
+                                            [&](const char* name) { return SameText(name, parameter.Name); });
+            if (found == signature.Parameters.end()) {
+                ordered.clear();
+                break;
+            }
+            const auto slot = static_cast<std::size_t>(found - signature.Parameters.begin());
+            if (ordered.size() <= slot) ordered.resize(slot + 1, nullptr);
+            ordered[slot] = &parameter;
+        }
     }
+    if (ordered.empty())
+        for (const auto& parameter : call.Parameters) ordered.push_back(&parameter);
+    std::string text = "EXEC " + call.ProcedureName;
+    for (std::size_t i = 0; i < ordered.size(); ++i)
+        text += (i == 0 ? " " : ", ") + (ordered[i] ? Literal(ordered[i]->Value.Value) : std::string("NULL"));
     return text;
 }
 

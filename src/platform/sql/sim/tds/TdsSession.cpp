@@ -226,11 +226,11 @@ void TTdsSession::Serve(const TMessage& message)
     }
 }
 
-TBatchOutcome TTdsSession::Execute(const std::string& sql, const std::vector<TParameter>& params)
+TBatchOutcome TTdsSession::Execute(const std::string& sql, const std::vector<TParameter>& params, bool logged)
 {
     cancelled_ = false;
     // The client keeps the command timeout and cancels when it passes, so the server waits.
-    return session_->ExecuteAll(sql, params, 0);
+    return session_->ExecuteAll(sql, params, 0, logged);
 }
 
 // The cancel check of a statement waiting on a row lock: true when the client sent an
@@ -328,7 +328,7 @@ void TTdsSession::RunCall(TTdsWriter& out, const TRpcCall& call, bool last)
             if (call.ProcedureName.empty())
                 throw EOleException(Format("The simulator does not support system procedure number %d.",
                                            {static_cast<int>(call.ProcedureId)}));
-            outcome = Execute(ProcedureCallText(call), {});
+            outcome = Execute(ProcedureCallText(call), {}, !SameText(call.ProcedureName, "sp_pkeys"));
             break;
         }
         WriteOutcome(out, outcome, TDoneKind::DoneInProc);

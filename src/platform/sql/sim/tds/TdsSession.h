@@ -49,7 +49,8 @@ private:
     void RunRpc(const std::vector<TRpcCall>& calls);
     void RunCall(TTdsWriter& out, const TRpcCall& call, bool last);
     void RunTransactionRequest(const TTransactionManagerCall& call);
-    TBatchOutcome Execute(const std::string& sql, const std::vector<TParameter>& params);
+    // A driver's catalog look-up (sp_pkeys) is not logged as a client's batch.
+    TBatchOutcome Execute(const std::string& sql, const std::vector<TParameter>& params, bool logged = true);
     bool AttentionOrHangUp();
     void WriteOutcome(TTdsWriter& out, const TBatchOutcome& outcome, TDoneKind setDone);
     void WriteDatabaseChange(TTdsWriter& out, const std::string& before);
