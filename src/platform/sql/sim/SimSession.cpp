@@ -687,6 +687,16 @@ void TSimSession::EndTransaction(const char* statement, const char* kind)
     db_->Exec(statement);
 }
 
+void TSimSession::SetIsolationLevel(TIsolationLevel level)
+{
+    if (level == driverIsolation_) return;
+    driverIsolation_ = level;
+    const char* name = level == TIsolationLevel::ReadUncommitted ? "READ UNCOMMITTED"
+                       : level == TIsolationLevel::Serializable  ? "SERIALIZABLE"
+                                                                 : "READ COMMITTED";
+    ExecuteAll(std::string("SET TRANSACTION ISOLATION LEVEL ") + name, {}, 0);
+}
+
 void TSimSession::BeginTransaction()
 {
     Log("begin", {});

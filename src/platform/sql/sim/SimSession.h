@@ -40,7 +40,8 @@ public:
     // which records what clients run.
     TBatchOutcome ExecuteAll(const std::string& sql, const std::vector<TParameter>& params,
                              int commandTimeout, bool logged = true);
-    void SetIsolationLevel(TIsolationLevel level) override { isolation_ = level; }
+    // Sent as the statement the production driver sends for it, when the level changes.
+    void SetIsolationLevel(TIsolationLevel level) override;
     void BeginTransaction() override;
     void Commit() override;
     void Rollback() override;
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<TSqliteDb> db_;
     TStringList attached_;
     TIsolationLevel isolation_ = TIsolationLevel::ReadCommitted;
+    TIsolationLevel driverIsolation_ = TIsolationLevel::ReadCommitted;
     bool inTransaction_ = false;
     int sessionId_ = 0;
     std::function<bool()> cancelCheck_;
