@@ -62,11 +62,14 @@ std::string OdbcErrorMessage(const std::vector<TOdbcDiagnostic>& records, TOdbcS
     if (message.empty()) message = "Unspecified error";
     if (stage == TOdbcStage::Connect && IsConnectionFailure(first->SqlState, message))
         return "SQL Server does not exist or access denied.";
+    return IsConnectionFailure(first->SqlState, message) ? LostConnectionMessage(message) : message;
+}
+
+std::string LostConnectionMessage(const std::string& message)
+{
     const bool recognised = message.starts_with("Connection failure") ||
                             message.find("General network error") != std::string::npos;
-    if (IsConnectionFailure(first->SqlState, message) && !recognised)
-        message = "Connection failure: " + message;
-    return message;
+    return recognised ? message : "Connection failure: " + message;
 }
 
 } // namespace tarnwick::sql::odbc

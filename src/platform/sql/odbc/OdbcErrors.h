@@ -21,6 +21,10 @@ std::string CleanOdbcMessage(std::string_view text);
 // to a server's refusal of a database, which is an answer, not a lost connection.
 bool IsConnectionFailure(std::string_view sqlState, std::string_view text);
 
+// The message of an error on a connection that has gone, led by "Connection failure: " unless
+// it already reads as one the handler of lost connections recognises.
+std::string LostConnectionMessage(const std::string& message);
+
 // What the failing call was doing: opening the connection, or working on an open one.
 enum class TOdbcStage { Connect, Execute };
 

@@ -26,6 +26,7 @@ public:
 
 private:
     void EndTransaction(SQLSMALLINT completion);
+    bool ConnectionDead() const;
     void SetAutoCommit(bool on);
 
     // Declared first so the environment is released last.
