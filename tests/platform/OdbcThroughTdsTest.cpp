@@ -5,7 +5,7 @@
 #include "platform/sql/Query.h"
 #include "platform/sql/ValueConversion.h"
 #include "platform/sql/sim/SimDriver.h"
-#include "support/OdbcDoor.h"
+#include "sandbox/OdbcDoor.h"
 #include "support/SimulatedServer.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ protected:
     }
 
     test::SimulatedServer sim;
-    test::ScopedOdbcDoor door;
+    sandbox::TOdbcDoor door;
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/sim/SimProcessList.h"
 #include "platform/sql/sim/tds/TdsListener.h"
-#include "support/OdbcDoor.h"
+#include "sandbox/OdbcDoor.h"
 #include "support/RawTdsClient.h"
 #include "support/SimulatedServer.h"
 
@@ -38,7 +38,7 @@ protected:
     }
 
     test::SimulatedServer sim;
-    test::ScopedOdbcDoor door;
+    sandbox::TOdbcDoor door;
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "platform/sql/Driver.h"
 #include "platform/sql/sim/SimServer.h"
-#include "support/OdbcDoor.h"
+#include "sandbox/OdbcDoor.h"
 #include "support/TempFolder.h"
 
 #include <chrono>
@@ -39,7 +39,7 @@ private:
     TempFolder root_;
     std::shared_ptr<sql::IDriver> previous_;
     sql::sim::TSimServer server_;
-    std::unique_ptr<ScopedOdbcDoor> odbc_;
+    std::unique_ptr<sandbox::TOdbcDoor> odbc_;
 };
 
 // Runs posted window-thread work until the condition holds or the time is up.
