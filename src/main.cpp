@@ -72,7 +72,7 @@ int main(int argc, char** argv)
                       << ")\n";
             if (options.Driver == "odbc") {
                 odbcDoor = std::make_unique<sandbox::TOdbcDoor>(demo.DataSource(), demo.SimRoot());
-                std::cout << "The server answers SQL Server's protocol on " << odbcDoor->Listener().Address()
+                std::cout << "The server answers SQL Server's protocol on " << odbcDoor->Address()
                           << "; the program reaches it through unixODBC and FreeTDS\n";
             }
         } else {

@@ -58,7 +58,8 @@ TEST(OdbcConnectionString, LeavesOutEmptyDatabaseAndApplicationButKeepsAnEmptyPa
     params.Server = "SRV01";
     params.UserId = "TaxAdmin";
     EXPECT_EQ(OdbcConnectionString(params, "ODBC Driver 18 for SQL Server"),
-              "Driver={ODBC Driver 18 for SQL Server};Server=SRV01;UID=TaxAdmin;PWD=;TDS_Version=7.3;ClientCharset=CP1252;");
+              "Driver={ODBC Driver 18 for SQL "
+              "Server};Server=SRV01;UID=TaxAdmin;PWD=;TDS_Version=7.3;ClientCharset=CP1252;");
 }
 
 TEST(OdbcConnectionString, BracesValuesThatWouldSplitTheString)

@@ -43,7 +43,8 @@ TEST(OdbcErrors, ConnectingAndTimeoutsUseTheProvidersWords)
     const std::vector<TOdbcDiagnostic> unreachable = {
         {"08S01", "[FreeTDS][SQL Server]Unable to connect: Adaptive Server is unavailable or does not exist"},
         {"08001", "[FreeTDS][SQL Server]Unable to connect to data source"}};
-    EXPECT_EQ(OdbcErrorMessage(unreachable, TOdbcStage::Connect), "SQL Server does not exist or access denied.");
+    EXPECT_EQ(OdbcErrorMessage(unreachable, TOdbcStage::Connect),
+              "SQL Server does not exist or access denied.");
     EXPECT_EQ(OdbcErrorMessage({{"28000", "[FreeTDS][SQL Server]Login failed for user 'TaxSoft'."}},
                                TOdbcStage::Connect),
               "Login failed for user 'TaxSoft'.");

@@ -5,6 +5,7 @@
 #include "platform/sql/Query.h"
 #include "platform/sql/ValueConversion.h"
 #include "platform/sql/sim/SimDriver.h"
+#include "platform/sql/sim/tds/TdsListener.h"
 #include "sandbox/OdbcDoor.h"
 #include "support/SimulatedServer.h"
 
@@ -53,24 +54,34 @@ protected:
 
 TEST_F(OdbcThroughTds, EveryColumnTypeArrivesAsTheSimulatorHoldsIt)
 {
-    sim->Execute("TaxData1",
-                 "CREATE TABLE AllTypes (Id INT PRIMARY KEY, Tiny TINYINT, Small SMALLINT, Big BIGINT, Flag BIT, "
-                 "Ratio FLOAT, Amount MONEY, Moment DATETIME, Fixed CHAR(3), Short VARCHAR(200), Wide NVARCHAR(200), "
-                 "LongText VARCHAR(20000), LongWide NVARCHAR(10000), Memo TEXT, WideMemo NTEXT, Bin VARBINARY(300), "
-                 "Picture IMAGE)");
+    sim->Execute(
+        "TaxData1",
+        "CREATE TABLE AllTypes (Id INT PRIMARY KEY, Tiny TINYINT, Small SMALLINT, Big BIGINT, Flag BIT, "
+        "Ratio FLOAT, Amount MONEY, Moment DATETIME, Fixed CHAR(3), Short VARCHAR(200), Wide NVARCHAR(200), "
+        "LongText VARCHAR(20000), LongWide NVARCHAR(10000), Memo TEXT, WideMemo NTEXT, Bin VARBINARY(300), "
+        "Picture IMAGE)");
     const std::string high = AllHighBytes();
     const TBytes bytes(high.begin(), high.end());
     const std::vector<TParameter> values = {
-        {TParamType::Integer, 1LL},           {TParamType::Integer, 255LL},
-        {TParamType::Integer, -32768LL},      {TParamType::Integer, 9000000000LL},
-        {TParamType::Boolean, true},          {TParamType::Float, 2.5e-7},
-        {TParamType::Float, 1234.5678},       {TParamType::DateTime, TSqlDateTime{EncodeDate(2024, 2, 29) + 0.5}},
-        {TParamType::Text, std::string("abc")}, {TParamType::Text, high},
-        {TParamType::Text, high},             {TParamType::LargeText, std::string(20000, '\xE9')},
-        {TParamType::LargeText, high + std::string(9000, 'x')}, {TParamType::LargeText, high},
-        {TParamType::LargeText, high},        {TParamType::Bytes, bytes},
+        {TParamType::Integer, 1LL},
+        {TParamType::Integer, 255LL},
+        {TParamType::Integer, -32768LL},
+        {TParamType::Integer, 9000000000LL},
+        {TParamType::Boolean, true},
+        {TParamType::Float, 2.5e-7},
+        {TParamType::Float, 1234.5678},
+        {TParamType::DateTime, TSqlDateTime{EncodeDate(2024, 2, 29) + 0.5}},
+        {TParamType::Text, std::string("abc")},
+        {TParamType::Text, high},
+        {TParamType::Text, high},
+        {TParamType::LargeText, std::string(20000, '\xE9')},
+        {TParamType::LargeText, high + std::string(9000, 'x')},
+        {TParamType::LargeText, high},
+        {TParamType::LargeText, high},
+        {TParamType::Bytes, bytes},
         {TParamType::Bytes, TBytes(100000, 0x81)}};
-    sim->Execute("TaxData1", "INSERT INTO AllTypes VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", values);
+    sim->Execute("TaxData1",
+                 "INSERT INTO AllTypes VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", values);
     // Empty text and NULL are different values; a row of NULLs has every column.
     sim->Execute("TaxData1", "INSERT INTO AllTypes (Id, Short, Memo) VALUES (2, '', '')");
 
@@ -121,8 +132,9 @@ TEST_F(OdbcThroughTds, StatementsWithoutRowsCountWhatTheyChanged)
 
 TEST_F(OdbcThroughTds, ARowLockHeldByALiveApplicationEndsInTheCommandTimeout)
 {
-    sim->Execute("TaxMaster", "INSERT INTO AppsInUse (Computer, Handle, User, Application) VALUES ('PC1', 5, 'a', "
-                              "'Tax')");
+    sim->Execute("TaxMaster",
+                 "INSERT INTO AppsInUse (Computer, Handle, User, Application) VALUES ('PC1', 5, 'a', "
+                 "'Tax')");
     sim->HoldAppsInUseLock("PC1", 5);
     sim->SetRealLockWaits(true);
     TADOConnection master;
@@ -183,8 +195,9 @@ TEST_F(OdbcThroughTds, FiftyClientsAtOnceAllGetTheirAnswers)
         clients.emplace_back([&, i] {
             try {
                 auto session = driver->Connect(params);
-                const std::string sql = "SELECT " + std::to_string(i) + " AS Client, COUNT(*) AS Datasets FROM "
-                                                                        "TaxMaster.dbo.KQ22";
+                const std::string sql = "SELECT " + std::to_string(i) +
+                                        " AS Client, COUNT(*) AS Datasets FROM "
+                                        "TaxMaster.dbo.KQ22";
                 const TBatchResult result = session->Execute(sql, {}, 30);
                 if (result.Rows && ValueToInt64(result.Rows->Rows.at(0).at(0)) == i &&
                     ValueToInt64(result.Rows->Rows.at(0).at(1)) == 2)

@@ -1,8 +1,8 @@
 // The listener under bad input and load: it closes what it cannot read, answers what it does
 // not support with a server error, and leaves no session behind.
+#include "platform/sql/sim/tds/TdsListener.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/sim/SimProcessList.h"
-#include "platform/sql/sim/tds/TdsListener.h"
 #include "sandbox/OdbcDoor.h"
 #include "support/RawTdsClient.h"
 #include "support/SimulatedServer.h"
@@ -82,7 +82,8 @@ TEST_F(TdsListener, AClientThatLeavesMidBatchLeavesNoLockBehind)
     {
         RawTdsClient client(Port());
         ASSERT_TRUE(client.LogIn("TaxAdmin", "r8v3k2p6", "TaxMaster"));
-        ASSERT_TRUE(client.Send(test::TdsPacket(1, 1, test::SqlBatchPayload("BEGIN TRAN UPDATE KQ22 SET Description = 'held'"))));
+        ASSERT_TRUE(client.Send(
+            test::TdsPacket(1, 1, test::SqlBatchPayload("BEGIN TRAN UPDATE KQ22 SET Description = 'held'"))));
         EXPECT_FALSE(client.ReadAnswer().empty());
         // The next batch's first packet, and never its last.
         const auto next = test::SqlBatchPayload("UPDATE KQ22 SET Description = 'never'");
@@ -102,14 +103,17 @@ TEST_F(TdsListener, UnsupportedRequestsGetAServerError)
     ASSERT_TRUE(client.LogIn("TaxSoft", "Pw4n8Rz", "TaxMaster"));
     ASSERT_TRUE(client.Send(test::TdsPacket(7, 1, {0, 0, 0, 0})));
     const auto bulk = client.ReadAnswer();
-    EXPECT_TRUE(test::HoldsText(bulk, "The simulator does not support requests of TDS packet type 7.")) << bulk.size();
+    EXPECT_TRUE(test::HoldsText(bulk, "The simulator does not support requests of TDS packet type 7."))
+        << bulk.size();
     // An RPC of a system procedure the simulator does not know (sp_cursoropen).
     std::vector<std::uint8_t> rpc = {22, 0, 0, 0, 18, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
     rpc.insert(rpc.end(), {0xFF, 0xFF, 2, 0, 0, 0});
     ASSERT_TRUE(client.Send(test::TdsPacket(3, 1, rpc)));
-    EXPECT_TRUE(test::HoldsText(client.ReadAnswer(), "The simulator does not support system procedure number 2."));
+    EXPECT_TRUE(
+        test::HoldsText(client.ReadAnswer(), "The simulator does not support system procedure number 2."));
     // The connection goes on serving.
-    ASSERT_TRUE(client.Send(test::TdsPacket(1, 1, test::SqlBatchPayload("SELECT COUNT(*) AS Datasets FROM KQ22"))));
+    ASSERT_TRUE(
+        client.Send(test::TdsPacket(1, 1, test::SqlBatchPayload("SELECT COUNT(*) AS Datasets FROM KQ22"))));
     EXPECT_TRUE(test::HoldsText(client.ReadAnswer(), "Datasets"));
 }
 

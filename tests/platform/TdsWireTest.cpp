@@ -13,7 +13,6 @@ using namespace tarnwick;
 using namespace tarnwick::sql;
 using namespace tarnwick::sql::sim::tds;
 
-
 TEST(TdsPacket, ReadsOnlyWholePacketsAndRejectsImpossibleLengths)
 {
     struct TCase {
@@ -22,10 +21,10 @@ TEST(TdsPacket, ReadsOnlyWholePacketsAndRejectsImpossibleLengths)
     };
     const TCase cases[] = {
         {{}, TPacketRead::NeedMore},
-        {{1, 1, 0, 12, 0, 0, 1}, TPacketRead::NeedMore},                 // a header cut short
-        {{1, 1, 0, 12, 0, 0, 1, 0, 'a', 0}, TPacketRead::NeedMore},      // a payload cut short
-        {{1, 1, 0, 7, 0, 0, 1, 0}, TPacketRead::Malformed},              // shorter than its header
-        {{1, 1, 0x80, 0, 0, 0, 1, 0}, TPacketRead::Malformed},           // longer than any packet
+        {{1, 1, 0, 12, 0, 0, 1}, TPacketRead::NeedMore},            // a header cut short
+        {{1, 1, 0, 12, 0, 0, 1, 0, 'a', 0}, TPacketRead::NeedMore}, // a payload cut short
+        {{1, 1, 0, 7, 0, 0, 1, 0}, TPacketRead::Malformed},         // shorter than its header
+        {{1, 1, 0x80, 0, 0, 0, 1, 0}, TPacketRead::Malformed},      // longer than any packet
         {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, TPacketRead::Malformed},
         {test::TdsPacket(1, 1, {'a', 0}), TPacketRead::Packet},
     };
@@ -53,10 +52,12 @@ TEST(TdsPacket, MessagesSpanPacketsUpToTheEndOfMessage)
     EXPECT_EQ(message->Payload, (std::vector<std::uint8_t>{1, 2, 3, 4, 5}));
 
     EXPECT_FALSE(assembler.Add(ReadPacket(part).Packet));
-    EXPECT_THROW(assembler.Add(ReadPacket(test::TdsPacket(1, StatusEndOfMessage, {})).Packet), ETdsProtocolError);
+    EXPECT_THROW(assembler.Add(ReadPacket(test::TdsPacket(1, StatusEndOfMessage, {})).Packet),
+                 ETdsProtocolError);
 
     TMessageAssembler small(4);
-    EXPECT_THROW(small.Add(ReadPacket(test::TdsPacket(1, StatusEndOfMessage, {1, 2, 3, 4, 5})).Packet), ETdsProtocolError);
+    EXPECT_THROW(small.Add(ReadPacket(test::TdsPacket(1, StatusEndOfMessage, {1, 2, 3, 4, 5})).Packet),
+                 ETdsProtocolError);
 }
 
 TEST(TdsPacket, AnswersAreFramedInPacketsOfTheAgreedSize)
@@ -101,15 +102,16 @@ TEST(TdsLogin7, ReadsTheLoginAndUndoesThePasswordObfuscation)
     std::vector<std::uint8_t> lying = record;
     lying[69] = 0xF0; // the database's offset points past the end
     EXPECT_THROW(ParseLogin7(lying), ETdsProtocolError);
-    EXPECT_THROW(ParseLogin7(std::vector<std::uint8_t>(record.begin(), record.begin() + 60)), ETdsProtocolError);
+    EXPECT_THROW(ParseLogin7(std::vector<std::uint8_t>(record.begin(), record.begin() + 60)),
+                 ETdsProtocolError);
 }
 
 TEST(TdsNamedParameters, EachUseOfADeclaredNameBecomesAMarkerWithItsValue)
 {
     const std::vector<TRpcParameter> values = {{"", false, {TParamType::Text, std::string("x")}},
                                                {"", false, {TParamType::Integer, 7LL}}};
-    const TBoundStatement bound =
-        BindNamedParameters("SELECT @P2, @P1 WHERE '@P1' <> @P2 AND @@ROWCOUNT = 0", "@P1 nvarchar(4000),@P2 int", values);
+    const TBoundStatement bound = BindNamedParameters("SELECT @P2, @P1 WHERE '@P1' <> @P2 AND @@ROWCOUNT = 0",
+                                                      "@P1 nvarchar(4000),@P2 int", values);
     EXPECT_EQ(bound.Sql, "SELECT ?, ? WHERE '@P1' <> ? AND @@ROWCOUNT = 0");
     ASSERT_EQ(bound.Params.size(), 3u);
     EXPECT_EQ(std::get<long long>(bound.Params[0].Value), 7);

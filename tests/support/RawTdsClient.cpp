@@ -45,7 +45,8 @@ RawTdsClient::~RawTdsClient()
 
 bool RawTdsClient::Send(const std::vector<std::uint8_t>& bytes)
 {
-    return fd_ >= 0 && send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    return fd_ >= 0 &&
+           send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
 
 std::vector<std::uint8_t> RawTdsClient::ReadAnswer(std::chrono::milliseconds timeout)
@@ -56,7 +57,8 @@ std::vector<std::uint8_t> RawTdsClient::ReadAnswer(std::chrono::milliseconds tim
     while (fd_ >= 0 && std::chrono::steady_clock::now() < end) {
         // The answer ends with a packet whose status marks the end of the message.
         while (answer.size() >= packet + 8) {
-            const std::size_t length = (static_cast<std::size_t>(answer[packet + 2]) << 8) | answer[packet + 3];
+            const std::size_t length =
+                (static_cast<std::size_t>(answer[packet + 2]) << 8) | answer[packet + 3];
             if (length < 8 || answer.size() < packet + length) break;
             if ((answer[packet + 1] & 0x01) != 0) return answer;
             packet += length;
@@ -90,14 +92,16 @@ bool RawTdsClient::LogIn(std::string_view user, std::string_view password, std::
     if (!Send(TdsPacket(18, 1, prelogin)) || ReadAnswer().empty()) return false;
     if (!Send(TdsPacket(16, 1, Login7Record(user, password, database)))) return false;
     const std::vector<std::uint8_t> answer = ReadAnswer();
-    return std::find(answer.begin(), answer.end(), 0xAD) != answer.end() && HoldsText(answer, "Microsoft SQL Server");
+    return std::find(answer.begin(), answer.end(), 0xAD) != answer.end() &&
+           HoldsText(answer, "Microsoft SQL Server");
 }
 
-std::vector<std::uint8_t> TdsPacket(std::uint8_t type, std::uint8_t status, const std::vector<std::uint8_t>& payload)
+std::vector<std::uint8_t> TdsPacket(std::uint8_t type, std::uint8_t status,
+                                    const std::vector<std::uint8_t>& payload)
 {
     const std::size_t length = payload.size() + 8;
-    std::vector<std::uint8_t> bytes = {type, status, static_cast<std::uint8_t>(length >> 8),
-                                       static_cast<std::uint8_t>(length), 0, 0, 1, 0};
+    std::vector<std::uint8_t> bytes = {
+        type, status, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length), 0, 0, 1, 0};
     bytes.insert(bytes.end(), payload.begin(), payload.end());
     return bytes;
 }
@@ -109,7 +113,8 @@ std::vector<std::uint8_t> Ucs2(std::string_view ascii)
     return bytes;
 }
 
-std::vector<std::uint8_t> Login7Record(std::string_view user, std::string_view password, std::string_view database)
+std::vector<std::uint8_t> Login7Record(std::string_view user, std::string_view password,
+                                       std::string_view database)
 {
     std::vector<std::uint8_t> record(94, 0);
     const auto field = [&record](std::size_t slot, const std::vector<std::uint8_t>& bytes) {

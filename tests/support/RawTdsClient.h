@@ -29,10 +29,12 @@ private:
     int fd_ = -1;
 };
 
-std::vector<std::uint8_t> TdsPacket(std::uint8_t type, std::uint8_t status, const std::vector<std::uint8_t>& payload);
+std::vector<std::uint8_t> TdsPacket(std::uint8_t type, std::uint8_t status,
+                                    const std::vector<std::uint8_t>& payload);
 std::vector<std::uint8_t> Ucs2(std::string_view ascii);
 // A LOGIN7 record asking for TDS 7.4 and packets of 4096 bytes.
-std::vector<std::uint8_t> Login7Record(std::string_view user, std::string_view password, std::string_view database);
+std::vector<std::uint8_t> Login7Record(std::string_view user, std::string_view password,
+                                       std::string_view database);
 // A SQL batch's payload: the ALL_HEADERS block, then the text.
 std::vector<std::uint8_t> SqlBatchPayload(std::string_view sql);
 // Whether the bytes hold the text as UCS-2 (how the server's messages travel).

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "platform/sql/Driver.h"
-#include "platform/sql/sim/tds/TdsListener.h"
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+
+namespace tarnwick::sql::sim::tds {
+class TTdsListener;
+}
 
 namespace tarnwick::sandbox {
 
@@ -21,10 +24,12 @@ public:
     TOdbcDoor(const TOdbcDoor&) = delete;
     TOdbcDoor& operator=(const TOdbcDoor&) = delete;
 
-    sql::sim::tds::TTdsListener& Listener() { return listener_; }
+    sql::sim::tds::TTdsListener& Listener() { return *listener_; }
+    // Where the listener answers: "127.0.0.1,port".
+    std::string Address() const;
 
 private:
-    sql::sim::tds::TTdsListener listener_;
+    std::unique_ptr<sql::sim::tds::TTdsListener> listener_;
     std::optional<std::string> previousServers_;
     std::shared_ptr<sql::IDriver> previousDriver_;
 };

@@ -171,9 +171,10 @@ int Serve(const TArguments& arguments)
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    sim::tds::TTdsListener listener(server, {}, static_cast<int>(StrToInt64(Option(arguments, "--port", "0"))));
-    std::cout << "Serving " << Out(server) << " on " << listener.Address() << " (TDS 7.3/7.4); stop with Ctrl+C"
-              << std::endl;
+    sim::tds::TTdsListener listener(server, {},
+                                    static_cast<int>(StrToInt64(Option(arguments, "--port", "0"))));
+    std::cout << "Serving " << Out(server) << " on " << listener.Address()
+              << " (TDS 7.3/7.4); stop with Ctrl+C" << std::endl;
     int received = 0;
     sigwait(&signals, &received);
     listener.Stop();

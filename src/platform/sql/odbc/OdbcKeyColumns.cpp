@@ -29,7 +29,10 @@ std::array<std::u16string, 3> NameParts(const std::string& baseTable)
     return parts;
 }
 
-SQLWCHAR* Text(std::u16string& text) { return text.empty() ? nullptr : reinterpret_cast<SQLWCHAR*>(text.data()); }
+SQLWCHAR* Text(std::u16string& text)
+{
+    return text.empty() ? nullptr : reinterpret_cast<SQLWCHAR*>(text.data());
+}
 
 } // namespace
 
@@ -51,8 +54,8 @@ const std::vector<std::string>& TOdbcKeyColumns::KeysOf(SQLHDBC connection, cons
     auto statement = AllocateHandle<SQL_HANDLE_STMT>(SQL_HANDLE_DBC, connection);
     SQLHSTMT handle = statement.Get();
     std::array<std::u16string, 3> parts = NameParts(baseTable);
-    CheckOdbc(SQLPrimaryKeysW(handle, Text(parts[0]), static_cast<SQLSMALLINT>(parts[0].size()), Text(parts[1]),
-                              static_cast<SQLSMALLINT>(parts[1].size()), Text(parts[2]),
+    CheckOdbc(SQLPrimaryKeysW(handle, Text(parts[0]), static_cast<SQLSMALLINT>(parts[0].size()),
+                              Text(parts[1]), static_cast<SQLSMALLINT>(parts[1].size()), Text(parts[2]),
                               static_cast<SQLSMALLINT>(parts[2].size())),
               SQL_HANDLE_STMT, handle);
     for (;;) {
@@ -63,7 +66,8 @@ const std::vector<std::string>& TOdbcKeyColumns::KeysOf(SQLHDBC connection, cons
         SQLLEN length = 0;
         CheckOdbc(SQLGetData(handle, KeyColumnName, SQL_C_WCHAR, name.data(), sizeof(name), &length),
                   SQL_HANDLE_STMT, handle);
-        if (length != SQL_NULL_DATA) keys.push_back(AnsiFromUtf16(reinterpret_cast<const char16_t*>(name.data())));
+        if (length != SQL_NULL_DATA)
+            keys.push_back(AnsiFromUtf16(reinterpret_cast<const char16_t*>(name.data())));
     }
     return keys_[cacheKey] = std::move(keys);
 }

@@ -88,7 +88,8 @@ TBatchResult TOdbcSession::Execute(const std::string& sql, const std::vector<TPa
 bool TOdbcSession::ConnectionDead() const
 {
     SQLUINTEGER dead = SQL_CD_FALSE;
-    return SQL_SUCCEEDED(SQLGetConnectAttrW(connection_.Get(), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+    return SQL_SUCCEEDED(
+               SQLGetConnectAttrW(connection_.Get(), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
            dead == SQL_CD_TRUE;
 }
 

@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,21 +55,15 @@ public:
 private:
     struct TBatchState;
     void Log(const std::string& kind, const std::string& text) const;
-    void CheckInjectedFailure(const std::string& sql) const;
     void RunStatement(const TStatement& statement, TBatchState& state, bool first);
     std::string PrintText(const std::vector<TToken>& tokens);
     void RunSqlite(const TStatement& statement, TBatchState& state, std::vector<TParameter> params);
     void Use(const std::string& name);
-    void OpenDatabase(const TSimDatabase& database);
+    TSqliteDb Open(const TSimDatabase& database) const;
     void Attach(const std::string& name);
-    void RefreshSystemViews();
     void SetOption(const std::vector<TToken>& tokens);
     void AlterDatabase(const std::vector<TToken>& tokens);
     void CheckWritable(const std::string& database);
-    void CheckRowLocks(const TStatement& statement, const std::string& targetDatabase,
-                       const std::vector<TParameter>& params, bool dirtyRead, int commandTimeout);
-    bool LockConflict(const TStatement& statement, const std::string& targetDatabase,
-                      const std::vector<TParameter>& params, bool dirtyRead);
     void Begin();
     void EndTransaction(const char* statement, const char* kind);
 
@@ -80,7 +73,7 @@ private:
     std::string serverName_;
     TSimCatalog catalog_;
     TSimDatabase database_;
-    std::unique_ptr<TSqliteDb> db_;
+    TSqliteDb db_;
     TStringList attached_;
     TIsolationLevel isolation_ = TIsolationLevel::ReadCommitted;
     TIsolationLevel driverIsolation_ = TIsolationLevel::ReadCommitted;

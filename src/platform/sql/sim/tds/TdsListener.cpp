@@ -1,8 +1,8 @@
 #include "platform/sql/sim/tds/TdsListener.h"
 
+#include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
-#include "platform/core/DateTime.h"
 #include "platform/sql/ValueConversion.h"
 #include "platform/sql/sim/SimControls.h"
 #include "platform/sql/sim/SimErrors.h"
@@ -77,8 +77,14 @@ void TTdsListener::Accept()
     // A stopped server refuses the connection (logged as the simulator logs every refused
     // connect, without a login: none was sent); its open sessions answer with a network error.
     if (ReadSettings(server_.Folder()).State == TServerState::Stopped) {
-        AppendLog(server_.Folder(),
-                  {IsoDateTimeText(Now()), static_cast<int>(getpid()), 0, "connect", {}, {}, {}, ServerNotFoundText()});
+        AppendLog(server_.Folder(), {IsoDateTimeText(Now()),
+                                     static_cast<int>(getpid()),
+                                     0,
+                                     "connect",
+                                     {},
+                                     {},
+                                     {},
+                                     ServerNotFoundText()});
         return;
     }
     const int on = 1;

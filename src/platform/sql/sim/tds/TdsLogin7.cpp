@@ -53,7 +53,7 @@ TLogin7 ParseLogin7(TBytesView payload)
     login.Password = Field(reader, record, true);
     login.AppName = Field(reader, record);
     login.ServerName = Field(reader, record);
-    reader.Skip(4); // extension
+    reader.Skip(4);        // extension
     Field(reader, record); // client library name
     login.Language = Field(reader, record);
     login.Database = Field(reader, record);

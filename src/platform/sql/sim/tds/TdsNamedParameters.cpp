@@ -48,7 +48,8 @@ std::string Literal(const TValue& value)
         }
         return text;
     }
-    if (std::holds_alternative<TSqlDateTime>(value)) return QuotedStr(IsoDateTimeText(ValueToDateTime(value)));
+    if (std::holds_alternative<TSqlDateTime>(value))
+        return QuotedStr(IsoDateTimeText(ValueToDateTime(value)));
     return "N" + QuotedStr(ValueToString(value));
 }
 
@@ -72,13 +73,16 @@ TBoundStatement BindNamedParameters(const std::string& statement, const std::str
     for (const auto& value : values) {
         std::size_t slot = position++;
         if (!value.Name.empty()) {
-            const auto found = std::find_if(names.begin(), names.end(),
-                                            [&](const std::string& name) { return SameText(name, value.Name); });
+            const auto found = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
+                return SameText(name, value.Name);
+            });
             if (found == names.end())
-                throw EOleException(Format("%s is not a parameter for procedure sp_executesql.", {value.Name}));
+                throw EOleException(
+                    Format("%s is not a parameter for procedure sp_executesql.", {value.Name}));
             slot = static_cast<std::size_t>(found - names.begin());
         }
-        if (slot >= names.size()) throw EOleException("Too many arguments were supplied for procedure sp_executesql.");
+        if (slot >= names.size())
+            throw EOleException("Too many arguments were supplied for procedure sp_executesql.");
         byDeclaration[slot] = &value.Value;
     }
 
@@ -91,9 +95,10 @@ TBoundStatement BindNamedParameters(const std::string& statement, const std::str
         if (found == names.end()) continue;
         const auto slot = static_cast<std::size_t>(found - names.begin());
         if (!byDeclaration[slot])
-            throw EOleException(Format("The parameterized query '(%s)%s' expects the parameter '%s', which was "
-                                       "not supplied.",
-                                       {declarations, statement, *found}));
+            throw EOleException(
+                Format("The parameterized query '(%s)%s' expects the parameter '%s', which was "
+                       "not supplied.",
+                       {declarations, statement, *found}));
         bound.Sql += statement.substr(copied, token.Offset - copied) + "?";
         copied = token.Offset + token.Text.size();
         bound.Params.push_back(*byDeclaration[slot]);

@@ -43,7 +43,7 @@ enum class TPacketRead { NeedMore, Packet, Malformed };
 
 struct TPacketResult {
     TPacketRead State = TPacketRead::NeedMore;
-    TPacket Packet;       // when State is Packet; its payload points into the bytes read
+    TPacket Packet;      // when State is Packet; its payload points into the bytes read
     std::string Problem; // when State is Malformed
 };
 

@@ -3,9 +3,9 @@
 #include "platform/core/CodePage.h"
 
 #include <cmath>
-#include <optional>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace tarnwick::sql::sim::tds {
 
@@ -360,8 +360,8 @@ TParameter ReadParameterValue(TTdsReader& in)
     case NVarChar:
     case NChar:
     case NText: {
-        const TParamType type = info.Max || info.Type == Text || info.Type == NText ? TParamType::LargeText
-                                                                                      : TParamType::Text;
+        const TParamType type =
+            info.Max || info.Type == Text || info.Type == NText ? TParamType::LargeText : TParamType::Text;
         const auto bytes = ReadVariable(in, info);
         if (!bytes) return {type, std::monostate{}};
         const bool wide = info.Type == NVarChar || info.Type == NChar || info.Type == NText;
@@ -374,7 +374,8 @@ TParameter ReadParameterValue(TTdsReader& in)
                           info.Type == MoneyN || info.Type == DateTimeN || info.Type == Guid;
     const std::size_t length = nullable ? in.U8() : FixedSize(info.Type);
     if (nullable && length == 0) return {ParamTypeOf(info.Type), std::monostate{}};
-    if (!LengthFits(info.Type, length)) throw ETdsProtocolError("A parameter value has the wrong length for its type");
+    if (!LengthFits(info.Type, length))
+        throw ETdsProtocolError("A parameter value has the wrong length for its type");
     return Fixed(info, in.Bytes(length));
 }
 

@@ -86,7 +86,8 @@ void WriteBrowseInformation(TTdsWriter& out, const std::vector<TColumnInfo>& col
 void WriteResultSet(TTdsWriter& out, const TRowSet& rows, bool browseInformation)
 {
     std::vector<TWireType> types;
-    for (std::size_t i = 0; i < rows.Columns.size(); ++i) types.push_back(WireTypeOf(rows.Columns[i], rows.Rows, i));
+    for (std::size_t i = 0; i < rows.Columns.size(); ++i)
+        types.push_back(WireTypeOf(rows.Columns[i], rows.Rows, i));
 
     out.U8(TokenColMetadata);
     out.U16(static_cast<std::uint16_t>(rows.Columns.size()));

@@ -37,8 +37,10 @@ std::optional<bool> BrowseTableOnly(const std::string& sql)
     } catch (const EOleException&) {
         return std::nullopt;
     }
-    if (!tokens.empty() && tokens.back().Kind == TTokenKind::Symbol && tokens.back().Value == ";") tokens.pop_back();
-    if (tokens.size() != 3 || !IsWord(tokens[0], "SET") || !IsWord(tokens[1], "NO_BROWSETABLE")) return std::nullopt;
+    if (!tokens.empty() && tokens.back().Kind == TTokenKind::Symbol && tokens.back().Value == ";")
+        tokens.pop_back();
+    if (tokens.size() != 3 || !IsWord(tokens[0], "SET") || !IsWord(tokens[1], "NO_BROWSETABLE"))
+        return std::nullopt;
     if (!IsWord(tokens[2], "ON") && !IsWord(tokens[2], "OFF")) return std::nullopt;
     return IsWord(tokens[2], "ON");
 }
@@ -52,7 +54,8 @@ const TParameter* NamedOrAt(const std::vector<TRpcParameter>& parameters, std::s
     return nullptr;
 }
 
-std::string TextArgument(const std::vector<TRpcParameter>& parameters, std::string_view name, std::size_t index)
+std::string TextArgument(const std::vector<TRpcParameter>& parameters, std::string_view name,
+                         std::size_t index)
 {
     const TParameter* value = NamedOrAt(parameters, name, index);
     if (!value) return {};
@@ -106,7 +109,8 @@ void TTdsSession::Run()
             if (!AwaitAnsweringServer()) return;
             TTdsWriter response;
             response.Append(PreloginResponse());
-            if (!socket_.Send(FramePackets(TPacketType::TabularResult, response.Bytes(), packetSize_))) return;
+            if (!socket_.Send(FramePackets(TPacketType::TabularResult, response.Bytes(), packetSize_)))
+                return;
             message = NextMessage();
             if (!message) return;
         }
@@ -154,8 +158,8 @@ bool TTdsSession::AwaitAnsweringServer()
 bool TTdsSession::Login(const TMessage& message)
 {
     const TLogin7 login = ParseLogin7(message.Payload);
-    packetSize_ = std::clamp<std::size_t>(login.PacketSize == 0 ? packetSize_ : login.PacketSize, MinPacketSize,
-                                          MaxPacketSize);
+    packetSize_ = std::clamp<std::size_t>(login.PacketSize == 0 ? packetSize_ : login.PacketSize,
+                                          MinPacketSize, MaxPacketSize);
     TTdsWriter out;
     if (login.TdsVersion < Tds72) {
         WriteError(out, "The simulator speaks TDS 7.2 and later; ask for TDS version 7.3 or 7.4.");
@@ -173,8 +177,9 @@ bool TTdsSession::Login(const TMessage& message)
     params.ApplicationName = login.AppName;
     params.ConnectionTimeout = LoginWaitSeconds;
     try {
-        if (login.IntegratedSecurity) throw EOleException("Login failed. The login is from an untrusted domain "
-                                                          "and cannot be used with Windows authentication.");
+        if (login.IntegratedSecurity)
+            throw EOleException("Login failed. The login is from an untrusted domain "
+                                "and cannot be used with Windows authentication.");
         session_ = TSimDriver(server_.Root).ConnectSim(params);
     } catch (const EOleException& error) {
         WriteError(out, error.Message());
@@ -185,7 +190,8 @@ bool TTdsSession::Login(const TMessage& message)
     session_->SetCancelCheck([this] { return AttentionOrHangUp(); });
     const std::string database = session_->Database();
     WriteEnvChangeText(out, EnvDatabase, database, "master");
-    WriteMessage(out, {5701, 2, 0, Format("Changed database context to '%s'.", {database}), ServerName(), {}, 1});
+    WriteMessage(out,
+                 {5701, 2, 0, Format("Changed database context to '%s'.", {database}), ServerName(), {}, 1});
     WriteEnvChangeBytes(out, EnvCollation, ServerCollation(), {});
     WriteEnvChangeText(out, EnvLanguage, "us_english", {});
     WriteMessage(out, {5703, 1, 0, "Changed language setting to us_english.", ServerName(), {}, 1});
@@ -264,7 +270,8 @@ void TTdsSession::RunBatch(const std::string& sql)
         WriteOutcome(out, outcome, TDoneKind::Done);
         WriteDatabaseChange(out, before);
         const bool counted = outcome.RowsAffected >= 0;
-        WriteDone(out, TDoneKind::Done, static_cast<std::uint16_t>((counted ? DoneCount : 0) | TransactionFlag()),
+        WriteDone(out, TDoneKind::Done,
+                  static_cast<std::uint16_t>((counted ? DoneCount : 0) | TransactionFlag()),
                   counted ? static_cast<std::uint64_t>(outcome.RowsAffected) : 0);
     } catch (const EOleException& error) {
         WriteDatabaseChange(out, before);
@@ -291,20 +298,21 @@ void TTdsSession::RunCall(TTdsWriter& out, const TRpcCall& call, bool last)
         TBatchOutcome outcome;
         switch (call.Procedure) {
         case TSystemProcedure::ExecuteSql: {
-            const std::vector<TRpcParameter> values(parameters.begin() + std::min<std::ptrdiff_t>(2, parameters.size()),
-                                                    parameters.end());
-            const TBoundStatement bound =
-                BindNamedParameters(TextArgument(parameters, "@stmt", 0), TextArgument(parameters, "@params", 1), values);
+            const std::vector<TRpcParameter> values(
+                parameters.begin() + std::min<std::ptrdiff_t>(2, parameters.size()), parameters.end());
+            const TBoundStatement bound = BindNamedParameters(TextArgument(parameters, "@stmt", 0),
+                                                              TextArgument(parameters, "@params", 1), values);
             outcome = Execute(bound.Sql, bound.Params);
             break;
         }
         case TSystemProcedure::Prepare:
         case TSystemProcedure::PrepExec: {
             handle = nextHandle_++;
-            prepared_[handle] = {TextArgument(parameters, "@stmt", 2), TextArgument(parameters, "@params", 1)};
+            prepared_[handle] = {TextArgument(parameters, "@stmt", 2),
+                                 TextArgument(parameters, "@params", 1)};
             if (call.Procedure == TSystemProcedure::Prepare) break;
-            const std::vector<TRpcParameter> values(parameters.begin() + std::min<std::ptrdiff_t>(3, parameters.size()),
-                                                    parameters.end());
+            const std::vector<TRpcParameter> values(
+                parameters.begin() + std::min<std::ptrdiff_t>(3, parameters.size()), parameters.end());
             const TBoundStatement bound =
                 BindNamedParameters(prepared_[handle].Statement, prepared_[handle].Declarations, values);
             outcome = Execute(bound.Sql, bound.Params);
@@ -315,9 +323,10 @@ void TTdsSession::RunCall(TTdsWriter& out, const TRpcCall& call, bool last)
             if (found == prepared_.end())
                 throw EOleException(Format("Could not find prepared statement with handle %d.",
                                            {HandleArgument(parameters, 0)}));
-            const std::vector<TRpcParameter> values(parameters.begin() + std::min<std::ptrdiff_t>(1, parameters.size()),
-                                                    parameters.end());
-            const TBoundStatement bound = BindNamedParameters(found->second.Statement, found->second.Declarations, values);
+            const std::vector<TRpcParameter> values(
+                parameters.begin() + std::min<std::ptrdiff_t>(1, parameters.size()), parameters.end());
+            const TBoundStatement bound =
+                BindNamedParameters(found->second.Statement, found->second.Declarations, values);
             outcome = Execute(bound.Sql, bound.Params);
             break;
         }
@@ -334,7 +343,8 @@ void TTdsSession::RunCall(TTdsWriter& out, const TRpcCall& call, bool last)
         WriteOutcome(out, outcome, TDoneKind::DoneInProc);
         // As inside any procedure, the statement that changed rows reports its count.
         if (outcome.RowsAffected >= 0)
-            WriteDone(out, TDoneKind::DoneInProc, static_cast<std::uint16_t>(DoneMore | DoneCount | TransactionFlag()),
+            WriteDone(out, TDoneKind::DoneInProc,
+                      static_cast<std::uint16_t>(DoneMore | DoneCount | TransactionFlag()),
                       static_cast<std::uint64_t>(outcome.RowsAffected));
         WriteDatabaseChange(out, before);
         if (handle != 0) WriteHandle(out, handle);
@@ -372,7 +382,8 @@ void TTdsSession::RunTransactionRequest(const TTransactionManagerCall& call)
             if (inTransaction_) {
                 inTransaction_ = false;
                 commit ? session_->Commit() : session_->Rollback();
-                WriteEnvChangeBytes(out, commit ? EnvCommitTransaction : EnvRollbackTransaction, {}, descriptor());
+                WriteEnvChangeBytes(out, commit ? EnvCommitTransaction : EnvRollbackTransaction, {},
+                                    descriptor());
             }
             if (call.BeginNext) begin();
             break;
@@ -406,7 +417,10 @@ void TTdsSession::WriteDatabaseChange(TTdsWriter& out, const std::string& before
     WriteMessage(out, {5701, 1, 0, Format("Changed database context to '%s'.", {now}), ServerName(), {}, 1});
 }
 
-void TTdsSession::WriteError(TTdsWriter& out, const std::string& text) { WriteMessage(out, ServerErrorFor(text, ServerName())); }
+void TTdsSession::WriteError(TTdsWriter& out, const std::string& text)
+{
+    WriteMessage(out, ServerErrorFor(text, ServerName()));
+}
 
 std::uint16_t TTdsSession::TransactionFlag() const { return inTransaction_ ? DoneInTransaction : 0; }
 

@@ -63,7 +63,8 @@ bool FitsInt32(const std::vector<std::vector<TValue>>& rows, std::size_t index)
     for (const auto& row : rows) {
         if (IsNull(row[index])) continue;
         const long long value = ValueToInt64(row[index]);
-        if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+        if (value < std::numeric_limits<std::int32_t>::min() ||
+            value > std::numeric_limits<std::int32_t>::max())
             return false;
     }
     return true;
@@ -165,7 +166,8 @@ TWireType WireTypeOf(const TColumnInfo& column, const std::vector<std::vector<TV
     if (base == "CHAR" || base == "VARCHAR")
         return Variable(TWireKind::VarChar, declared.Size, declared.Max, LongestValue(rows, index, false));
     if (base == "NCHAR" || base == "NVARCHAR")
-        return Variable(TWireKind::NVarChar, declared.Size * 2, declared.Max, LongestValue(rows, index, true));
+        return Variable(TWireKind::NVarChar, declared.Size * 2, declared.Max,
+                        LongestValue(rows, index, true));
     if (base == "BINARY" || base == "VARBINARY")
         return Variable(TWireKind::VarBinary, declared.Size, declared.Max, LongestValue(rows, index, false));
     return FromDataType(column.Type, rows, index);

@@ -17,7 +17,7 @@ enum class TWireKind : std::uint8_t {
     FloatN = 0x6D,
     MoneyN = 0x6E,
     DateTimeN = 0x6F,
-    VarChar = 0xA7,  // BIGVARCHR
+    VarChar = 0xA7, // BIGVARCHR
     NVarChar = 0xE7,
     VarBinary = 0xA5, // BIGVARBIN
     Text = 0x23,
