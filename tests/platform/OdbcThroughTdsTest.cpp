@@ -4,12 +4,15 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "platform/sql/ValueConversion.h"
+#include "platform/sql/odbc/OdbcHandles.h"
 #include "platform/sql/sim/SimDriver.h"
 #include "platform/sql/sim/tds/TdsListener.h"
 #include "sandbox/OdbcDoor.h"
 #include "support/SimulatedServer.h"
 
 #include <gtest/gtest.h>
+#include <sql.h>
+#include <sqlext.h>
 
 #include <atomic>
 #include <thread>
@@ -208,4 +211,42 @@ TEST_F(OdbcThroughTds, FiftyClientsAtOnceAllGetTheirAnswers)
         });
     for (auto& client : clients) client.join();
     EXPECT_EQ(answered, 50);
+}
+
+TEST_F(OdbcThroughTds, PreparedStatementsRunAgainWithNewValues)
+{
+    // FreeTDS prepares with sp_prepexec, runs again with sp_execute (by name) and ends with
+    // sp_unprepare.
+    using namespace tarnwick::sql::odbc;
+    auto environment = TOdbcEnvironment::Instance();
+    auto connection = AllocateHandle<SQL_HANDLE_DBC>(SQL_HANDLE_ENV, environment->Handle());
+    std::string text = "Driver={FreeTDS};Server=127.0.0.1;Port=" + std::to_string(door.Listener().Port()) +
+                       ";UID=TaxSoft;PWD=Pw4n8Rz;Database=TaxMaster;TDS_Version=7.3;";
+    ASSERT_TRUE(
+        SQL_SUCCEEDED(SQLDriverConnect(connection.Get(), nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
+                                       SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)));
+    {
+        auto statement = AllocateHandle<SQL_HANDLE_STMT>(SQL_HANDLE_DBC, connection.Get());
+        std::string sql = "SELECT Description FROM KQ22 WHERE DataNumber = ?";
+        ASSERT_TRUE(
+            SQL_SUCCEEDED(SQLPrepare(statement.Get(), reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS)));
+        SQLINTEGER number = 0;
+        SQLLEN indicator = 0;
+        ASSERT_TRUE(SQL_SUCCEEDED(SQLBindParameter(statement.Get(), 1, SQL_PARAM_INPUT, SQL_C_SLONG,
+                                                   SQL_INTEGER, 0, 0, &number, 0, &indicator)));
+        for (number = 1; number <= 2; ++number) {
+            ASSERT_TRUE(SQL_SUCCEEDED(SQLExecute(statement.Get()))) << number;
+            ASSERT_TRUE(SQL_SUCCEEDED(SQLFetch(statement.Get())));
+            char description[32] = {};
+            SQLLEN length = 0;
+            ASSERT_TRUE(SQL_SUCCEEDED(
+                SQLGetData(statement.Get(), 1, SQL_C_CHAR, description, sizeof(description), &length)));
+            EXPECT_EQ(std::string(description), "Dataset" + std::to_string(number));
+            SQLCloseCursor(statement.Get());
+        }
+    }
+    SQLDisconnect(connection.Get());
+    const auto log = sim->Statements();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].Text, "SELECT Description FROM KQ22 WHERE DataNumber = ?");
 }

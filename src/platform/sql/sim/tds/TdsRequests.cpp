@@ -1,6 +1,9 @@
 #include "platform/sql/sim/tds/TdsRequests.h"
 
+#include "platform/core/Strings.h"
 #include "platform/sql/sim/tds/TdsTypes.h"
+
+#include <utility>
 
 namespace tarnwick::sql::sim::tds {
 
@@ -11,6 +14,12 @@ constexpr std::uint8_t ParameterByReference = 0x01;
 constexpr std::uint8_t BatchSeparator = 0xFF;
 constexpr std::uint8_t OldBatchSeparator = 0x80;
 constexpr std::uint8_t BeginNextFlag = 0x01;
+
+const std::pair<const char*, TSystemProcedure> NamedSystemProcedures[] = {
+    {"sp_executesql", TSystemProcedure::ExecuteSql}, {"sp_prepare", TSystemProcedure::Prepare},
+    {"sp_execute", TSystemProcedure::Execute},       {"sp_prepexec", TSystemProcedure::PrepExec},
+    {"sp_unprepare", TSystemProcedure::Unprepare},
+};
 
 void SkipAllHeaders(TTdsReader& in)
 {
@@ -39,6 +48,9 @@ TRpcCall ReadCall(TTdsReader& in)
         }
     } else {
         call.ProcedureName = in.Ucs2(nameLength);
+        // FreeTDS calls sp_execute by name, the others by number.
+        for (const auto& [name, procedure] : NamedSystemProcedures)
+            if (SameText(call.ProcedureName, name)) call.Procedure = procedure;
     }
     in.Skip(2); // option flags
     while (!in.AtEnd()) {
