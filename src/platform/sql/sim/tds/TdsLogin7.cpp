@@ -41,10 +41,7 @@ TLogin7 ParseLogin7(TBytesView payload)
     TLogin7 login;
     login.TdsVersion = reader.U32();
     login.PacketSize = reader.U32();
-    reader.Skip(4); // client program version
-    login.ClientProcessId = reader.U32();
-    reader.Skip(4); // connection id
-    reader.Skip(1); // option flags 1
+    reader.Skip(4 + 4 + 4 + 1); // client program version, process id, connection id, option flags 1
     login.IntegratedSecurity = (reader.U8() & IntegratedSecurityFlag) != 0;
     reader.Skip(2 + 4 + 4); // type flags, option flags 3, time zone, locale
     const TBytesView record = payload.first(length);
@@ -52,10 +49,10 @@ TLogin7 ParseLogin7(TBytesView payload)
     login.UserName = Field(reader, record);
     login.Password = Field(reader, record, true);
     login.AppName = Field(reader, record);
-    login.ServerName = Field(reader, record);
+    Field(reader, record); // server name
     reader.Skip(4);        // extension
     Field(reader, record); // client library name
-    login.Language = Field(reader, record);
+    Field(reader, record); // language
     login.Database = Field(reader, record);
     return login;
 }

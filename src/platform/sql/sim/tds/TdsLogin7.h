@@ -12,13 +12,10 @@ namespace tarnwick::sql::sim::tds {
 struct TLogin7 {
     std::uint32_t TdsVersion = 0;
     std::uint32_t PacketSize = 0;
-    std::uint32_t ClientProcessId = 0;
     std::string HostName;
     std::string UserName;
     std::string Password;
     std::string AppName;
-    std::string ServerName;
-    std::string Language;
     std::string Database;
     // The client asked for Windows authentication (which the simulator does not offer).
     bool IntegratedSecurity = false;

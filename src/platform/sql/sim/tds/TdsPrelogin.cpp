@@ -33,8 +33,6 @@ TPrelogin ParsePrelogin(TBytesView payload)
             if (value > static_cast<std::uint8_t>(TEncryption::Required))
                 throw ETdsProtocolError("Unknown encryption option");
             prelogin.Encryption = static_cast<TEncryption>(value);
-        } else if (option == OptionMars) {
-            prelogin.Mars = payload[offset] != 0;
         }
     }
     return prelogin;

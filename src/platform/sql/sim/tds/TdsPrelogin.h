@@ -14,7 +14,6 @@ enum class TEncryption : std::uint8_t { Off = 0, On = 1, NotSupported = 2, Requi
 
 struct TPrelogin {
     TEncryption Encryption = TEncryption::Off;
-    bool Mars = false;
 };
 
 TPrelogin ParsePrelogin(TBytesView payload);
