@@ -111,6 +111,12 @@ TEST_F(TdsListener, UnsupportedRequestsGetAServerError)
     ASSERT_TRUE(client.Send(test::TdsPacket(3, 1, rpc)));
     EXPECT_TRUE(
         test::HoldsText(client.ReadAnswer(), "The simulator does not support system procedure number 2."));
+    // sp_executesql with a parameter of a type the simulator does not take (sql_variant).
+    std::vector<std::uint8_t> variant = {22, 0, 0, 0, 18, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    variant.insert(variant.end(), {0xFF, 0xFF, 10, 0, 0, 0, 0, 0, 0x62, 0x10, 0, 0, 0, 0, 0, 0, 0});
+    ASSERT_TRUE(client.Send(test::TdsPacket(3, 1, variant)));
+    EXPECT_TRUE(
+        test::HoldsText(client.ReadAnswer(), "The simulator does not support parameters of TDS type 98."));
     // The connection goes on serving.
     ASSERT_TRUE(
         client.Send(test::TdsPacket(1, 1, test::SqlBatchPayload("SELECT COUNT(*) AS Datasets FROM KQ22"))));

@@ -1,6 +1,8 @@
 #include "platform/sql/sim/tds/TdsTypes.h"
 
 #include "platform/core/CodePage.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 
 #include <cmath>
 #include <cstring>
@@ -46,6 +48,10 @@ enum TParamWire : std::uint8_t {
     BigChar = 0xAF,
     NVarChar = 0xE7,
     NChar = 0xEF,
+    Variant = 0x62,
+    Xml = 0xF1,
+    Udt = 0xF0,
+    Table = 0xF3,
 };
 
 constexpr std::uint64_t PlpNull = std::numeric_limits<std::uint64_t>::max();
@@ -129,6 +135,13 @@ TTypeInfo ReadTypeInfo(TTdsReader& in)
     case Image:
         info.Length = in.U32();
         return info;
+    case Variant:
+    case Xml:
+    case Udt:
+    case Table:
+        // Well formed, only not simulated: the client hears so, and the connection goes on.
+        throw EOleException(Format("The simulator does not support parameters of TDS type %d.",
+                                   {static_cast<int>(info.Type)}));
     default:
         throw ETdsProtocolError("A parameter has a type the server does not know");
     }
@@ -292,7 +305,7 @@ TParameter Fixed(const TTypeInfo& info, TBytesView bytes)
     case DateTimeN:
         return {TParamType::DateTime, TSqlDateTime{DateTimeOf(bytes)}};
     case Guid:
-        throw ETdsProtocolError("The server does not take uniqueidentifier parameters");
+        throw EOleException("The simulator does not support uniqueidentifier parameters.");
     default:
         return {TParamType::Integer, SignExtend(raw, bytes.size())};
     }

@@ -207,8 +207,19 @@ void TTdsSession::Serve(const TMessage& message)
     switch (static_cast<TPacketType>(message.Type)) {
     case TPacketType::SqlBatch:
         return RunBatch(ParseSqlBatch(message.Payload));
-    case TPacketType::Rpc:
-        return RunRpc(ParseRpc(message.Payload));
+    case TPacketType::Rpc: {
+        std::vector<TRpcCall> calls;
+        try {
+            calls = ParseRpc(message.Payload);
+        } catch (const EOleException& error) {
+            TTdsWriter out;
+            WriteError(out, error.Message());
+            WriteDone(out, TDoneKind::DoneProc, DoneError | TransactionFlag());
+            Answer(out);
+            return;
+        }
+        return RunRpc(calls);
+    }
     case TPacketType::TransactionManager:
         return RunTransactionRequest(ParseTransactionManager(message.Payload));
     case TPacketType::Attention: {

@@ -45,6 +45,8 @@ void WriteTypeInfo(TTdsWriter& out, const TWireType& type, const std::vector<std
 void WriteValue(TTdsWriter& out, const TWireType& type, const TValue& value);
 
 // A parameter of a remote procedure call: its TYPE_INFO and value as the boundary's types.
+// A well-formed type the simulator does not take raises EOleException (an answer for the
+// client); anything malformed raises ETdsProtocolError.
 TParameter ReadParameterValue(TTdsReader& in);
 
 // SQL Server's datetime: days since 1900-01-01 and three-hundredths of a second.
