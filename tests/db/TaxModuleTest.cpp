@@ -121,8 +121,8 @@ TEST_F(TaxModuleTest, TheModuleIsTheSameObjectFromItsCreateStepOn)
 
 TEST_F(TaxModuleTest, AnEmptyDataSourceMeansLocalhost)
 {
-    os::RegistryStore().WriteValue(HKEY_CURRENT_USER, UserSuiteKey, "DataSource",
-                                   os::TRegistryValue::String(""));
+    // No data source anywhere, and no default dataset to open.
+    os::RegistryStore().DeleteKey(HKEY_CURRENT_USER, UserSuiteKey);
     os::RegistryStore().WriteValue(HKEY_LOCAL_MACHINE, MachineSuiteKey, "DataSource",
                                    os::TRegistryValue::String(""));
     suite.Restart();
@@ -284,10 +284,12 @@ TEST_F(TaxModuleTest, ConnectionsForceReadUncommittedAndMasterReloadsTheCatalogu
     const std::string directive = " SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED";
     TStringList sent;
     for (const auto& entry : suite.Server().Statements()) sent.push_back(entry.Text);
-    // Connect complete and after connect, the catalogue, the query itself, then one after
-    // each transaction event; read-uncommitted commands pass unchanged.
-    EXPECT_EQ(sent, (TStringList{directive, directive, "Select * From KQ22\r\n",
-                                 "SELECT DataNumber FROM KQ22", directive, directive}));
+    // Connect complete and after connect, the catalogue, the query itself, the driver's
+    // statement for the connection's isolation level as the transaction begins, then one
+    // after each transaction event; read-uncommitted commands pass unchanged.
+    EXPECT_EQ(sent,
+              (TStringList{directive, directive, "Select * From KQ22\r\n", "SELECT DataNumber FROM KQ22",
+                           "SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED", directive, directive}));
 }
 
 TEST_F(TaxModuleTest, ClosingMasterConClosesTheAllocatorsConnection)

@@ -207,7 +207,7 @@ TEST_F(SimControls, LocalNamesFindTheServerOfThisComputer)
               computer + "\\TAX");
 }
 
-TEST_F(SimControls, TheComputerIsNamedAsThePlatformNamesIt)
+TEST_F(SimControls, LocalNamesFollowTheComputerNameThePlatformTells)
 {
     // The machine's own names, with the name the sandbox sets in place of the host's.
     const test::TScopedService<&os::SetMachineIdentity> system(nullptr);

@@ -1,4 +1,5 @@
 #include "support/platform/SimulatedServer.h"
+#include "support/platform/TestDriver.h"
 
 #include "platform/core/MainThreadQueue.h"
 #include "platform/sql/ValueConversion.h"
@@ -31,6 +32,7 @@ SimulatedServer::SimulatedServer(int datasets, const std::string& dataSource)
     : driver_(std::make_shared<sql::sim::TSimDriver>()),
       server_(sql::sim::CreateSuiteServer(dataSource, datasets, root_.Path()))
 {
+    if (TestsUseOdbc()) odbc_ = std::make_unique<sandbox::TOdbcDoor>(dataSource, root_.Path());
     server_.ClearLog();
 }
 

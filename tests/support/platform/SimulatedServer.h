@@ -3,6 +3,7 @@
 #include "platform/sql/Driver.h"
 #include "platform/sql/sim/SimRoot.h"
 #include "platform/sql/sim/SimServer.h"
+#include "sandbox/OdbcDoor.h"
 #include "support/platform/ScopedService.h"
 #include "support/platform/TempFolder.h"
 
@@ -26,7 +27,8 @@ std::string SimScalar(const sql::sim::TSimServer& server, const std::string& dat
 
 // A simulated suite server "SRV01" in a temporary simulator root, with the simulator as
 // the driver every connection uses; both are put back when it goes. The statement log is
-// empty when the test starts.
+// empty when the test starts. When the tests run through the ODBC driver (TestsUseOdbc),
+// connections reach the server through its TDS listener instead.
 class SimulatedServer {
 public:
     explicit SimulatedServer(int datasets = 2, const std::string& dataSource = "SRV01");
@@ -50,6 +52,7 @@ private:
     TScopedService<&sql::SetDriver> driver_;
     TScopedService<&sql::sim::SetSimRoot> simRoot_{root_.Path()};
     sql::sim::TSimServer server_;
+    std::unique_ptr<sandbox::TOdbcDoor> odbc_;
 };
 
 // Runs posted window-thread work until the condition holds or the time is up.

@@ -8,6 +8,7 @@
 #include "suite/AppInfo.h"
 #include "suite/VexholmRegistry.h"
 #include "support/platform/SimulatedServer.h"
+#include "support/platform/TestDriver.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -55,6 +56,8 @@ SimulatedSuite::SimulatedSuite(sandbox::TSandboxOptions options)
     : environment_(SandboxEnvironment()), sandbox_(BuiltSandbox(folder_.Path() / "suite", options)),
       server_(sandbox_.DataSource(), sandbox_.SimRoot())
 {
+    if (TestsUseOdbc())
+        odbc_ = std::make_unique<sandbox::TOdbcDoor>(server_.DataSource(), sandbox_.SimRoot());
     server_.ClearLog();
     Toolkit->OnSleep(
         [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); });

@@ -8,6 +8,7 @@
 #include "platform/sql/Driver.h"
 #include "platform/sql/sim/SimRoot.h"
 #include "platform/sql/sim/SimServer.h"
+#include "sandbox/OdbcDoor.h"
 #include "sandbox/SuiteSandbox.h"
 #include "support/platform/ProgramFile.h"
 #include "support/platform/ScopedEnvironment.h"
@@ -28,9 +29,10 @@ namespace tarnwick::test {
 // passes unless the options break it. The machine is SRV01 (the suite's server, unless the
 // options name another data source) and the user jbloggs; the scripted toolkit stands in for
 // the screen, its sleeps taking real time so that connection tests see the server answer;
-// the program is a file carrying the build's version. The program state starts afresh and is
-// forgotten again at the end, and every process-wide service and environment variable the
-// suite changed goes back.
+// the program is a file carrying the build's version. When the tests run through the ODBC driver
+// (TestsUseOdbc), connections reach the server through its TDS listener. The program state starts afresh and
+// is forgotten again at the end, and every process-wide service and environment variable the suite changed
+// goes back.
 class SimulatedSuite {
 public:
     static constexpr const char* ComputerName = "SRV01";
@@ -78,6 +80,7 @@ private:
     TScopedService<&sql::sim::SetSimRoot> simRoot_{{}};
     sandbox::TSuiteSandbox sandbox_;
     sql::sim::TSimServer server_;
+    std::unique_ptr<sandbox::TOdbcDoor> odbc_;
     TProgramVersion program_;
 
 public:
