@@ -1,6 +1,7 @@
 #include "app/UpgradeForm.h"
 
 #include "app/QueryExport.h"
+#include "app/ScriptExecution.h"
 #include "db/TaxModule.h"
 #include "platform/ui/Toolkit.h"
 #include "repair/RepairOperations.h"
@@ -49,6 +50,15 @@ void TUpgradeForm::RunRepairOperations()
 {
     tarnwick::RunRepairOperations(ScriptLines, *window_, *LogWriter, GetTaxModule());
 }
+
+void TUpgradeForm::RunScript()
+{
+    tarnwick::RunScript(
+        {ScriptLines, Prompts, DatasetIds, SaveResultsToFile, NoQuery, RunAgainstDatasets, FullVersion},
+        *window_, *LogWriter, GetTaxModule());
+}
+
+void TUpgradeForm::CloseModuleConnections() { tarnwick::CloseModuleConnections(GetTaxModule()); }
 
 void TUpgradeForm::FormKeyPress(char key)
 {

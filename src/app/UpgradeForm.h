@@ -43,6 +43,11 @@ public:
     void ExportQueryToFile();
     // The repairs the script asks for, after its SQL has run.
     void RunRepairOperations();
+    // Applies the update as the directives chose and tells the user the outcome; failures
+    // are shown and logged, not passed on.
+    void RunScript();
+    // None of the module's connections stays open while the script runs.
+    void CloseModuleConnections();
 
     ui::IUtilityWindow& Window() const { return *window_; }
 
