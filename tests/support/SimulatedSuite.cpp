@@ -11,6 +11,7 @@
 #include "suite/AppInfo.h"
 #include "suite/DisplayVersion.h"
 #include "suite/SuiteEnvironment.h"
+#include "suite/ToolInUseLock.h"
 #include "suite/VexholmRegistry.h"
 #include "support/ElfTestFile.h"
 
@@ -47,6 +48,7 @@ SimulatedSuite::~SimulatedSuite()
 
 void SimulatedSuite::ResetProgram()
 {
+    ResetToolLock();
     ReleaseTaxModule();
     ResetCrashReportEngine();
     ResetVersionSuffix();

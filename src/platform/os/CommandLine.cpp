@@ -25,4 +25,6 @@ bool FindCmdLineSwitch(std::string_view name)
     return false;
 }
 
+bool StartedAsAutomationServer() { return FindCmdLineSwitch("AUTOMATION") || FindCmdLineSwitch("EMBEDDING"); }
+
 } // namespace tarnwick::os

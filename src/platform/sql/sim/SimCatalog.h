@@ -47,6 +47,12 @@ public:
 
     std::vector<TConfigOption> Options();
     void SetConfigValue(const std::string& name, long long value);
+    // A server set up so: the option configured and running with the value. An option of
+    // SQL Server's that was removed comes back; EInvalidOperation for a value out of its
+    // range or an option SQL Server does not have.
+    void SetRunningValue(const std::string& name, long long value);
+    // A server (of an older release, say) that does not have the option at all.
+    void RemoveOption(const std::string& name);
     // RECONFIGURE: every configured value becomes the running one.
     void Reconfigure();
 
