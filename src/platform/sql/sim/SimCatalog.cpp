@@ -107,6 +107,17 @@ void TSimCatalog::SetReadOnly(const std::string& name, bool readOnly)
     update.Step();
 }
 
+void TSimCatalog::Drop(const std::string& name)
+{
+    const auto database = Find(name);
+    if (!database || database->Id == 1) return;
+    TSqliteStatement remove(master_, "DELETE FROM sim_databases WHERE name = ?");
+    remove.BindText(1, database->Name);
+    remove.Step();
+    std::error_code error;
+    std::filesystem::remove(FileOf(*database), error);
+}
+
 std::vector<TConfigOption> TSimCatalog::Options()
 {
     std::vector<TConfigOption> list;

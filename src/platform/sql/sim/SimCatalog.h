@@ -44,6 +44,8 @@ public:
     // Makes an empty database; an existing one is an error.
     TSimDatabase Create(const std::string& name);
     void SetReadOnly(const std::string& name, bool readOnly);
+    // Removes a database and its file; master stays.
+    void Drop(const std::string& name);
 
     std::vector<TConfigOption> Options();
     void SetConfigValue(const std::string& name, long long value);

@@ -38,6 +38,8 @@ void TSimServer::Create()
 
 void TSimServer::CreateDatabase(const std::string& name) const { TSimCatalog(folder_).Create(name); }
 
+void TSimServer::DropDatabase(const std::string& name) const { TSimCatalog(folder_).Drop(name); }
+
 TBatchOutcome TSimServer::Execute(const std::string& database, const std::string& sql,
                                   const std::vector<TParameter>& params) const
 {

@@ -27,6 +27,8 @@ public:
     // SERVERPROPERTY('ServerName') answers the data source in upper case.
     void Create();
     void CreateDatabase(const std::string& name) const;
+    // A database that is missing from now on (master cannot go).
+    void DropDatabase(const std::string& name) const;
     // Runs a batch in a database as the administrative login, without the will-execute
     // path of a client connection; for setting up data.
     TBatchOutcome Execute(const std::string& database, const std::string& sql,
