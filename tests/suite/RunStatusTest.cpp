@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/MainThreadQueue.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/os/CommandLine.h"
 #include "platform/os/ExclusiveFile.h"
 #include "platform/os/FileService.h"
@@ -299,11 +300,11 @@ public:
 TEST_F(RunStatusTest, AShareFolderWithoutFullAccess)
 {
     const auto previous = os::SetFiles(std::make_shared<KeptTestFile>());
-    const TOutcome outcome = Check<TRunStatus>();
-    os::SetFiles(previous);
-    EXPECT_EQ(outcome, TOutcome(arShareAccess,
-                                "The application does not have full access to the share folder [No delete "
-                                "acccess]\r\nReason: "));
+    const ScopeGuard restore([&] { os::SetFiles(previous); });
+    EXPECT_EQ(Check<TRunStatus>(),
+              TOutcome(arShareAccess,
+                       "The application does not have full access to the share folder [No delete "
+                       "acccess]\r\nReason: "));
 }
 
 TEST_F(RunStatusTest, UnreadableFlagsEscapeExceptDataBetaForTheRepairTool)
