@@ -234,6 +234,8 @@ const TVerdictCase VerdictCases[] = {
      {5, Incorrect + "28.1.0.57.1 for Tarnwick"}},
 };
 
+void PrintTo(const TVerdictCase& c, std::ostream* out) { *out << c.Name; }
+
 class RunStatusVerdicts : public RunStatusTest, public ::testing::WithParamInterface<TVerdictCase> {};
 
 TEST_P(RunStatusVerdicts, OfEachVariant)
