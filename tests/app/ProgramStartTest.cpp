@@ -2,7 +2,7 @@
 
 #include "platform/os/FileService.h"
 #include "suite/ToolInUseLock.h"
-#include "support/SimulatedSuite.h"
+#include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 
 TEST(ProgramStartTest, TheToolLockIsGivenBackWhenTheProgramEnds)
 {
-    test::SimulatedSuite suite;
+    test::SimulatedSuite suite{{.Datasets = 1, .ClientData = false}};
     const std::string locks = "\\\\SRV01\\VexholmTaxationShareDir\\Locks\\";
     {
         TProgram program({});

@@ -5,7 +5,7 @@
 #include "db/TaxDatabases.h"
 #include "platform/core/Exceptions.h"
 #include "platform/sql/sim/SuiteSchema.h"
-#include "support/SimulatedSuite.h"
+#include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ protected:
             Set(prefix + field, value);
     }
 
-    test::SimulatedSuite suite;
+    test::SimulatedSuite suite{{.ClientData = false}};
     TVexholmADOConnection connection;
     TBackupRestoreInfo info{connection};
 };
@@ -48,6 +48,7 @@ protected:
 TEST_F(BackupRestoreInfoTest, TheBackupFolderIsTheConfiguredOneOrTheOneBesideMaster)
 {
     const std::string beside = "C:\\Program Files\\Microsoft SQL Server\\MSSQL\\Backup\\";
+    suite.Server().Execute("TaxMaster", "DELETE FROM MasterSettings WHERE Name='ZBkUpCfg:SQLDestDir'");
     EXPECT_EQ(info.Settings().GetBackupFolder(), beside); // no row
     Set("ZBkUpCfg:SQLDestDir", "");
     EXPECT_EQ(info.Settings().GetBackupFolder(), beside);
@@ -57,7 +58,7 @@ TEST_F(BackupRestoreInfoTest, TheBackupFolderIsTheConfiguredOneOrTheOneBesideMas
     EXPECT_EQ(info.Settings().GetBackupFolder(), "D:\\Backups\\");
 
     Set("ZBkUpCfg:SQLDestDir", "");
-    suite.Sim->SetDataFolder("E:\\SQL\\MSSQL.1\\MSSQL\\Data\\");
+    suite.Server().SetDataFolder("E:\\SQL\\MSSQL.1\\MSSQL\\Data\\");
     EXPECT_EQ(info.Settings().GetBackupFolder(), "E:\\SQL\\MSSQL.1\\MSSQL\\Backup\\");
 }
 
@@ -114,16 +115,17 @@ TEST_F(BackupRestoreInfoTest, SuccessTextsAndDatesThatDoNotConvert)
 
 TEST_F(BackupRestoreInfoTest, TheTotalSizeCountsTaxMasterAndEveryDataset)
 {
-    suite.Sim->SetFileSizes("TaxMaster", 3000, 1000);
-    suite.Sim->SetFileSizes("TaxData1", 2048, 2048);
-    suite.Sim->SetFileSizes("TaxData2", 1024, 1024);
-    sql::sim::RegisterSuiteDataset(suite.Sim.Server(), 5); // its database is missing
-    EXPECT_EQ(info.GetTotalDatabaseSizeMB(), (4000 + 4096 + 2048) / 1024);
+    suite.Server().SetFileSizes("TaxMaster", 3000, 1000);
+    suite.Server().SetFileSizes("TaxData1", 2048, 2048);
+    suite.Server().SetFileSizes("TaxData2", 1024, 1024);
+    suite.Server().SetFileSizes("TaxData3", 512, 512);
+    sql::sim::RegisterSuiteDataset(suite.Server(), 5); // its database is missing
+    EXPECT_EQ(info.GetTotalDatabaseSizeMB(), (4000 + 4096 + 2048 + 1024) / 1024);
 
-    suite.Sim->Execute("TaxMaster", "DELETE FROM KQ22");
-    suite.Sim->SetFileSizes("TaxMaster", 1000, 23);
+    suite.Server().Execute("TaxMaster", "DELETE FROM KQ22");
+    suite.Server().SetFileSizes("TaxMaster", 1000, 23);
     EXPECT_EQ(info.GetTotalDatabaseSizeMB(), 0);
-    suite.Sim->SetFileSizes("TaxMaster", 1000, 24);
+    suite.Server().SetFileSizes("TaxMaster", 1000, 24);
     EXPECT_EQ(info.GetTotalDatabaseSizeMB(), 1);
 }
 

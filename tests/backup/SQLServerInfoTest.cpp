@@ -7,7 +7,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 #include "platform/sql/sim/SimCatalog.h"
-#include "support/SimulatedSuite.h"
+#include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ protected:
     // The running value of an option, -1 when the server has none.
     long long Option(const std::string& name)
     {
-        for (const auto& option : sql::sim::TSimCatalog(suite.Sim->Folder()).Options())
+        for (const auto& option : sql::sim::TSimCatalog(suite.Server().Folder()).Options())
             if (option.Name == name) return option.RunValue;
         return -1;
     }
@@ -37,12 +37,12 @@ protected:
     TStringList Sent()
     {
         TStringList texts;
-        for (const auto& entry : suite.Sim->Statements()) texts.push_back(Trim(entry.Text));
-        suite.Sim->ClearLog();
+        for (const auto& entry : suite.Server().Statements()) texts.push_back(Trim(entry.Text));
+        suite.Server().ClearLog();
         return texts;
     }
 
-    test::SimulatedSuite suite;
+    test::SimulatedSuite suite{{.Datasets = 1, .ClientData = false}};
     TVexholmADOConnection connection;
     TSQLServerInfo info{&connection, "SRV01"};
 };
@@ -51,9 +51,9 @@ TEST_F(SQLServerInfoTest, ServerNameMasterFolderAndDatabases)
 {
     EXPECT_EQ(info.GetServerName(), "SRV01");
     EXPECT_EQ(info.GetMasterDataFolder(), std::string(MasterFolder) + "Data\\");
-    suite.Sim->SetDataFolder("E:\\SQL\\Data\\");
+    suite.Server().SetDataFolder("E:\\SQL\\Data\\");
     EXPECT_EQ(info.GetMasterDataFolder(), "E:\\SQL\\Data\\");
-    const auto log = suite.Sim->Log();
+    const auto log = suite.Server().Log();
     EXPECT_EQ(log.back().Login, "TaxAdmin");
     EXPECT_EQ(log.back().Database, "master");
 
@@ -65,7 +65,7 @@ TEST_F(SQLServerInfoTest, ServerNameMasterFolderAndDatabases)
 
 TEST_F(SQLServerInfoTest, FreeSpaceOfTheServersFixedDrives)
 {
-    suite.Sim->SetDrives({{'C', 500}, {'E', 123456}});
+    suite.Server().SetDrives({{'C', 500}, {'E', 123456}});
     const std::pair<const char*, long long> cases[] = {
         {"C", 500}, {"c", 500}, {"e", 123456}, {"D", -1}, {"\\", -1}, {"", -1},
     };
@@ -75,8 +75,8 @@ TEST_F(SQLServerInfoTest, FreeSpaceOfTheServersFixedDrives)
 
 TEST_F(SQLServerInfoTest, FoldersAreListedOnTheServerIgnoringCase)
 {
-    suite.Sim->MakeFolder("D:\\O'Brien\\Backup\\");
-    suite.Sim->SetDrives({{'C', 500}, {'E', 0}});
+    suite.Server().MakeFolder("D:\\O'Brien\\Backup\\");
+    suite.Server().SetDrives({{'C', 500}, {'E', 0}});
     struct TCase {
         const char* Path;
         bool Exists;
@@ -95,7 +95,7 @@ TEST_F(SQLServerInfoTest, FoldersAreListedOnTheServerIgnoringCase)
     };
     for (const auto& c : cases) EXPECT_EQ(info.DirectoryExists(c.Path), c.Exists) << c.Path;
 
-    suite.Sim->ClearLog();
+    suite.Server().ClearLog();
     info.DirectoryExists("C:\\Program Files\\Microsoft SQL Server\\MSSQL\\Backup\\");
     EXPECT_EQ(Sent()[4], "xp_cmdshell 'dir \"C:\\Program Files\\Microsoft SQL Server\\MSSQL\\\" /A:D /B /L'");
     info.DirectoryExists("D:\\O'Brien\\Backup");
@@ -133,12 +133,12 @@ TEST_F(SQLServerInfoTest, TheListingSwitchesTheOptionsOnAndRestoresThemInOrder)
          {read, set("show advanced options", 1), read, listing, set("show advanced options", 0)}},
     };
     for (const auto& c : cases) {
-        suite.Sim->SetOption("show advanced options", c.ShowAdvanced);
+        suite.Server().SetOption("show advanced options", c.ShowAdvanced);
         if (c.CommandShell < 0)
-            suite.Sim->RemoveOption("xp_cmdshell");
+            suite.Server().RemoveOption("xp_cmdshell");
         else
-            suite.Sim->SetOption("xp_cmdshell", c.CommandShell);
-        suite.Sim->ClearLog();
+            suite.Server().SetOption("xp_cmdshell", c.CommandShell);
+        suite.Server().ClearLog();
         EXPECT_TRUE(info.DirectoryExists("C:\\Program Files\\Microsoft SQL Server\\MSSQL\\Backup")) << c.Name;
         EXPECT_EQ(Sent(), c.Statements) << c.Name;
         EXPECT_EQ(Option("show advanced options"), c.ShowAdvanced) << c.Name;
@@ -148,7 +148,7 @@ TEST_F(SQLServerInfoTest, TheListingSwitchesTheOptionsOnAndRestoresThemInOrder)
 
 TEST_F(SQLServerInfoTest, AFailedListingStillRestoresBothOptions)
 {
-    suite.Sim->FailStatement("/A:D /B /L", "xp_cmdshell failed");
+    suite.Server().FailStatement("/A:D /B /L", "xp_cmdshell failed");
     try {
         info.DirectoryExists("C:\\Program Files\\Microsoft SQL Server\\MSSQL\\Backup");
         ADD_FAILURE() << "no error";
@@ -165,7 +165,7 @@ TEST_F(SQLServerInfoTest, AFailedListingStillRestoresBothOptions)
 
 TEST_F(SQLServerInfoTest, AnOptionThatIsNotListedIsNeitherChangedNorRestored)
 {
-    suite.Sim->RemoveOption("xp_cmdshell");
+    suite.Server().RemoveOption("xp_cmdshell");
     const auto admin = info.CreateAdminConnection();
     {
         TSQLAdvancedOptionTempEnable enable("xp_cmdshell", *admin, 1);
@@ -181,7 +181,7 @@ TEST_F(SQLServerInfoTest, AnOptionThatIsNotListedIsNeitherChangedNorRestored)
 
 TEST_F(SQLServerInfoTest, DatabaseSizesAddTheFilesOfTheirKind)
 {
-    suite.Sim->SetFileSizes("TaxData1", 2048, 1024);
+    suite.Server().SetFileSizes("TaxData1", 2048, 1024);
     const std::pair<int, long long> cases[] = {{fuData, 2048}, {fuLog, 1024}, {fuAll, 3072}, {0, 0}, {4, 0}};
     for (const auto& [usage, size] : cases)
         EXPECT_EQ(info.GetDatabaseSizeKB("TaxData1", usage), size) << usage;
@@ -190,7 +190,7 @@ TEST_F(SQLServerInfoTest, DatabaseSizesAddTheFilesOfTheirKind)
     EXPECT_EQ(info.GetDatabaseSizeKB("TaxData9", fuAll), 0);
     EXPECT_EQ(Sent(), TStringList{"SELECT name FROM master.dbo.sysdatabases WHERE name=N'TaxData9'"});
 
-    suite.Sim->SetFileSizeTexts("TaxData1", "2 MB", "1024 KB");
+    suite.Server().SetFileSizeTexts("TaxData1", "2 MB", "1024 KB");
     EXPECT_EQ(info.GetDatabaseSizeKB("TaxData1", fuLog), 1024);
     EXPECT_THROW(info.GetDatabaseSizeKB("TaxData1", fuData), EConvertError);
 }
@@ -198,7 +198,7 @@ TEST_F(SQLServerInfoTest, DatabaseSizesAddTheFilesOfTheirKind)
 TEST_F(SQLServerInfoTest, WithoutAConnectionTheModulesMasterConIsAskedOnTheSuitesServer)
 {
     TSQLServerInfo defaults;
-    suite.Sim->FailStatement("name=N'TaxMaster'", "refused");
+    suite.Server().FailStatement("name=N'TaxMaster'", "refused");
     try {
         defaults.DatabaseExists("TaxMaster");
         ADD_FAILURE() << "no error";

@@ -7,7 +7,7 @@
 #include "suite/AppInfo.h"
 #include "suite/SuiteEnvironment.h"
 #include "suite/ToolInUseLock.h"
-#include "support/ScriptedToolkit.h"
+#include "support/platform/ScriptedToolkit.h"
 
 #include <iostream>
 #include <string>

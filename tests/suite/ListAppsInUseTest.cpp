@@ -4,7 +4,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 #include "platform/sql/sim/SimControls.h"
-#include "support/SimulatedSuite.h"
+#include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +18,16 @@ protected:
     // A registration of a suite application; a live one holds the lock on its row.
     void Register(const std::string& computer, int handle, bool live)
     {
-        suite.Sim->Execute(
+        suite.Server().Execute(
             "TaxMaster", Format("INSERT INTO AppsInUse (Computer, Handle, User, Application) VALUES (%s, %d, "
                                 "'User%d', 'Vexholm Taxation')",
                                 {QuotedStr(computer), handle, handle}));
-        if (live) suite.Sim->HoldAppsInUseLock(computer, handle);
+        if (live) suite.Server().HoldAppsInUseLock(computer, handle);
     }
 
     TStringList Remaining()
     {
-        const auto outcome = suite.Sim->Execute(
+        const auto outcome = suite.Server().Execute(
             "TaxMaster",
             "SELECT Computer, Handle FROM AppsInUse WITH (READUNCOMMITTED) ORDER BY Computer, Handle");
         TStringList rows;
@@ -39,7 +39,7 @@ protected:
     int Deletes()
     {
         int count = 0;
-        for (const auto& entry : suite.Sim->Statements())
+        for (const auto& entry : suite.Server().Statements())
             count += StartsText("DELETE FROM AppsInUse", entry.Text);
         return count;
     }
@@ -49,7 +49,7 @@ protected:
         return Format("* User%d using Vexholm Taxation on %s\r\n", {handle, computer});
     }
 
-    test::SimulatedSuite suite;
+    test::SimulatedSuite suite{{.ClientData = false}};
 };
 
 TEST_F(ListAppsInUseTest, LiveRegistrationsAreListedAndStaleOnesRemoved)
@@ -61,7 +61,7 @@ TEST_F(ListAppsInUseTest, LiveRegistrationsAreListedAndStaleOnesRemoved)
     Register("PC2", 7, false); // left by an application that crashed
     Register("PC3", 2, true);
     EXPECT_EQ(TListAppsInUse::ListAppsInUse(10), Line("PC1", 1) + Line("PC3", 2));
-    const auto statements = suite.Sim->Statements();
+    const auto statements = suite.Server().Statements();
     EXPECT_EQ(Remaining(), (TStringList{"PC1/1", "PC3/2"}));
 
     // Each row is read uncommitted, then deleted on a connection of its own.
@@ -81,8 +81,8 @@ TEST_F(ListAppsInUseTest, TheListEndsWithTheOverflowLineBeyondTheMaximum)
         bool Overflow;
     };
     for (const TCase c : {TCase{10, false}, TCase{11, true}}) {
-        suite.Sim->ReleaseRowLocks();
-        suite.Sim->Execute("TaxMaster", "DELETE FROM AppsInUse");
+        suite.Server().ReleaseRowLocks();
+        suite.Server().Execute("TaxMaster", "DELETE FROM AppsInUse");
         std::string expected;
         for (int handle = 1; handle <= c.Live; ++handle) {
             Register(Format("PC%.2d", {handle}), handle, true);
@@ -90,7 +90,7 @@ TEST_F(ListAppsInUseTest, TheListEndsWithTheOverflowLineBeyondTheMaximum)
         }
         Register("PC99", 99, false); // after the overflow nothing more is looked at
         if (c.Overflow) expected += "\t... ... more users exist ... ...\r\n";
-        suite.Sim->ClearLog();
+        suite.Server().ClearLog();
         EXPECT_EQ(TListAppsInUse::ListAppsInUse(10), expected) << c.Live;
         EXPECT_EQ(Remaining().size(), static_cast<std::size_t>(c.Live) + (c.Overflow ? 1 : 0)) << c.Live;
         EXPECT_EQ(Deletes(), 11) << c.Live; // ten live and the stale one, or eleven live
@@ -107,7 +107,7 @@ TEST_F(ListAppsInUseTest, AComputerNameWithAQuoteStillIdentifiesItsRow)
 
 TEST_F(ListAppsInUseTest, ALiveApplicationsLockMakesTheDeleteWaitOutItsTimeout)
 {
-    suite.Sim->SetRealLockWaits(true);
+    suite.Server().SetRealLockWaits(true);
     Register("PC1", 1, true);
     EXPECT_EQ(TListAppsInUse::ListAppsInUse(10), Line("PC1", 1));
     EXPECT_EQ(Remaining(), TStringList{"PC1/1"});
@@ -127,10 +127,9 @@ TEST_F(ListAppsInUseTest, DirectConnectionsAreListedOncePerWorkstation)
              TDirectConnection{program, "WS5", "TaxData1"},
              TDirectConnection{"Vexholm Taxation", "WS6", "TaxMaster"},
          })
-        suite.Sim->AddDirectConnection(connection);
-    suite.Sim->CreateDatabase("TaxData3");
+        suite.Server().AddDirectConnection(connection);
     EXPECT_EQ(TListAppsInUse::ListDirectConnections(10), "* WS1\r\n* WS4\r\n* WS5\r\n");
-    const auto statement = suite.Sim->Statements().back();
+    const auto statement = suite.Server().Statements().back();
     EXPECT_EQ(
         statement.Text,
         "SELECT DISTINCT hostname FROM master.dbo.sysprocesses AS sp INNER JOIN master.dbo.sysdatabases AS "
@@ -145,7 +144,7 @@ TEST_F(ListAppsInUseTest, DirectConnectionsAreListedOncePerWorkstation)
 
 TEST_F(ListAppsInUseTest, AFailedReadReachesTheCaller)
 {
-    suite.Sim->FailStatement("FROM AppsInUse", "Invalid object name 'AppsInUse'.");
+    suite.Server().FailStatement("FROM AppsInUse", "Invalid object name 'AppsInUse'.");
     EXPECT_THROW(TListAppsInUse::ListAppsInUse(10), EOleException);
 }
 

@@ -2,15 +2,15 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/MainThreadQueue.h"
-#include "platform/core/ScopeGuard.h"
 #include "platform/os/CommandLine.h"
 #include "platform/os/ExclusiveFile.h"
 #include "platform/os/FileService.h"
 #include "platform/os/LinuxFileService.h"
 #include "platform/sql/sim/SimErrors.h"
+#include "suite/AppInfo.h"
 #include "suite/ToolRunStatus.h"
-#include "support/ElfTestFile.h"
-#include "support/SimulatedSuite.h"
+#include "support/platform/ScopedService.h"
+#include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -52,33 +52,23 @@ std::ostream& operator<<(std::ostream& out, const TOutcome& outcome)
                << outcome.UsersText << "\"";
 }
 
-// A suite on which every check passes: data of the program's release, both read-only
-// databases of the versions MasterSettings expects, the program registered at its version.
+// The demo's suite, on which every check passes, with this program registered at its version.
 class RunStatusTest : public ::testing::Test {
 public:
     RunStatusTest() { MakeSuite(); }
 
     void MakeSuite()
     {
-        suite.emplace(1);
+        sandbox::TSandboxOptions options;
+        options.Datasets = 1;
+        options.ClientData = false;
+        suite.emplace(options);
         // A connection test's waits end as soon as the server's answer arrives.
         suite->Toolkit->OnSleep([](int) {
             for (int i = 0; i < 1000 && RunPostedWork() == 0; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
         });
-        suite->Os.Paths.MakeFolder("unc/SRV01/VexholmTaxationShareDir/Locks");
-        for (const auto& [name, value] :
-             std::vector<std::pair<std::string, std::string>>{{"Version", "28.1.0"},
-                                                              {"UpdateComplete", "True"},
-                                                              {"TableStructureOK", "1"},
-                                                              {"RestoreOK", "True"},
-                                                              {"DataBeta", "False"},
-                                                              {"TaxReadOnlyVersion", "2025.2.1"},
-                                                              {"SecuritiesLastUpdated", "2025-11-28"}})
-            Master(name, value);
-        suite->SetSetting("TaxReadOnly", "DatabaseSettings", "TaxReadOnlyVersion", "2025.2.1");
-        suite->SetSetting("TaxSecurities", "DatasetSettings", "LastUpdated", "2025-11-28");
-        Register("28.1.0.57");
+        Register(GetAppFileVersion());
     }
 
     void Master(const std::string& name, const std::string& value)
@@ -87,14 +77,14 @@ public:
     }
     void RemoveMaster(const std::string& name)
     {
-        suite->Sim->Execute("TaxMaster", "DELETE FROM MasterSettings WHERE Name=" + QuotedStr(name));
+        suite->Server().Execute("TaxMaster", "DELETE FROM MasterSettings WHERE Name=" + QuotedStr(name));
     }
     void Register(const std::string& version)
     {
-        suite->Sim->Execute("TaxMaster", "DELETE FROM ApplicationVersions\r\n"
-                                         "INSERT INTO ApplicationVersions (FileName, FileVersion) VALUES "
-                                         "('Tarnwick', " +
-                                             QuotedStr(version) + ")");
+        suite->Server().Execute("TaxMaster", "DELETE FROM ApplicationVersions\r\n"
+                                             "INSERT INTO ApplicationVersions (FileName, FileVersion) VALUES "
+                                             "('Tarnwick', " +
+                                                 QuotedStr(version) + ")");
     }
     void WriteLock(const std::string& name, const std::string& text)
     {
@@ -103,18 +93,14 @@ public:
     // The program file again, with "OriginalFilename" in its version information.
     void UseProgramNamed(const std::string& original)
     {
-        test::WriteElfFile(
-            suite->ProgramFile(),
-            {{"tarnwick_version",
-              std::string("TARNWICK VERSIONINFO 1\nFileVersion=") + SimulatedSuite::ProgramVersion +
-                  "\nFileFlagsMask=0x3F\nFileFlags=0\nTranslation=0809 "
-                  "04E4\n[080904E4]\nFileDescription=" +
-                  SimulatedSuite::ProgramDescription + "\nOriginalFilename=" + original + "\n"}});
+        test::TProgramVersion version;
+        version.OriginalFilename = original;
+        suite->UseProgram(version);
     }
 
     template <typename TStatus> TOutcome Check()
     {
-        TStatus status(SimulatedSuite::ProgramVersion);
+        TStatus status(GetAppFileVersion());
         const int result = status.Check();
         std::string users;
         if constexpr (std::is_base_of_v<TToolRunStatus, TStatus>) users = status.UsersText;
@@ -146,7 +132,8 @@ std::function<void(RunStatusTest&)> Setting(const char* name, const char* value)
     return [=](RunStatusTest& t) { t.Master(name, value); };
 }
 
-const std::string Incorrect = "This application is of an incorrect version.\r\nFound 28.1.0.57 but expected ";
+const std::string Incorrect =
+    "This application is of an incorrect version.\r\nFound 28.1.16.9999 but expected ";
 const std::string NoShare =
     "The data files are not accessible.  Please ensure this workstation has full access to "
     "the master data directory.";
@@ -187,12 +174,12 @@ const TVerdictCase VerdictCases[] = {
      {10, NotApplicable}},
     // The repair tool does not test TaxMaster; its flags unreadable, the update counts as incomplete.
     {"TaxMasterCannotBeOpened",
-     [](RunStatusTest& t) { t.suite->Sim->DropDatabase("TaxMaster"); },
+     [](RunStatusTest& t) { t.suite->Server().DropDatabase("TaxMaster"); },
      {11, NoTaxMaster},
      {11, NoTaxMaster},
      {3, NotApplicable}},
     {"NoShareFolder",
-     [](RunStatusTest& t) { std::filesystem::remove_all(t.suite->Os.Paths.Unc() + "/SRV01"); },
+     [](RunStatusTest& t) { std::filesystem::remove_all(t.suite->Sandbox().UncRoot() / "SRV01"); },
      {5, NoShare},
      {5, NoShare},
      {5, NoShare}},
@@ -202,12 +189,12 @@ const TVerdictCase VerdictCases[] = {
      {6, NotApplicable},
      {6, NotApplicable}},
     {"TaxReadOnlyMissing",
-     [](RunStatusTest& t) { t.suite->Sim->DropDatabase("TaxReadOnly"); },
+     [](RunStatusTest& t) { t.suite->Server().DropDatabase("TaxReadOnly"); },
      {4, "The TaxReadOnly database is missing."},
      {4, "The TaxReadOnly database is missing."},
      {10, "The TaxReadOnly database is missing."}},
     {"TaxSecuritiesMissing",
-     [](RunStatusTest& t) { t.suite->Sim->DropDatabase("TaxSecurities"); },
+     [](RunStatusTest& t) { t.suite->Server().DropDatabase("TaxSecurities"); },
      {4, "The TaxSecurities database is missing."},
      {4, "The TaxSecurities database is missing."},
      {10, "The TaxSecurities database is missing."}},
@@ -222,16 +209,16 @@ const TVerdictCase VerdictCases[] = {
      {4, "The TaxSecurities database is not of the expected version."},
      {10, "The TaxSecurities database is not of the expected version."}},
     {"ProgramRegisteredAtAnotherVersion",
-     [](RunStatusTest& t) { t.Register("28.1.0.99"); },
-     {5, Incorrect + "28.1.0.99 for Tarnwick"},
-     {5, Incorrect + "28.1.0.99 for Tarnwick"},
-     {5, Incorrect + "28.1.0.99 for Tarnwick"}},
+     [](RunStatusTest& t) { t.Register("28.1.16.99"); },
+     {5, Incorrect + "28.1.16.99 for Tarnwick"},
+     {5, Incorrect + "28.1.16.99 for Tarnwick"},
+     {5, Incorrect + "28.1.16.99 for Tarnwick"}},
     // All six parts of the registered version are compared.
     {"ProgramRegisteredWithAFurtherPart",
-     [](RunStatusTest& t) { t.Register("28.1.0.57.1"); },
-     {5, Incorrect + "28.1.0.57.1 for Tarnwick"},
-     {5, Incorrect + "28.1.0.57.1 for Tarnwick"},
-     {5, Incorrect + "28.1.0.57.1 for Tarnwick"}},
+     [](RunStatusTest& t) { t.Register("28.1.16.9999.1"); },
+     {5, Incorrect + "28.1.16.9999.1 for Tarnwick"},
+     {5, Incorrect + "28.1.16.9999.1 for Tarnwick"},
+     {5, Incorrect + "28.1.16.9999.1 for Tarnwick"}},
 };
 
 void PrintTo(const TVerdictCase& c, std::ostream* out) { *out << c.Name; }
@@ -256,12 +243,12 @@ TEST_F(RunStatusTest, ConnectionFailuresAreShownAtOnceAndBecomeVerdicts)
         "Failed to connect to server - SRV01:master\r\n\r\n" + sql::sim::ServerPausedText();
     const std::string refused =
         "Failed to connect to server - SRV01:master\r\n\r\nLogin failed for user 'TaxSoft'.";
-    suite->Sim->SetState(sql::sim::TServerState::Paused);
+    suite->Server().SetState(sql::sim::TServerState::Paused);
     EXPECT_EQ(Check<TRunStatus>(), TOutcome(arIgnore, paused));
     EXPECT_EQ(Warnings(), std::vector<std::string>{paused});
 
-    suite->Sim->SetState(sql::sim::TServerState::Running);
-    suite->Sim->RefuseLogin("TaxSoft");
+    suite->Server().SetState(sql::sim::TServerState::Running);
+    suite->Server().RefuseLogin("TaxSoft");
     EXPECT_EQ(Check<TToolRunStatus>(), TOutcome(arSQLFailLogin, refused));
     EXPECT_EQ(Warnings(), (std::vector<std::string>{paused, refused}));
 }
@@ -273,20 +260,20 @@ TEST_F(RunStatusTest, AnotherToolIsReportedByTheToolCheckBeforeTheServerIsTried)
     const std::string message =
         "The following utility is in use: \r\n\r\nUtility: Other Tool\r\nUser: asmith\r\nMachine: WS07\r\n";
     EXPECT_EQ(Check<TRunStatus>(), TOutcome(arToolInUse, message));
-    suite->Sim->SetState(sql::sim::TServerState::Stopped);
+    suite->Server().SetState(sql::sim::TServerState::Stopped);
     EXPECT_EQ(Check<TToolRunStatus>(), TOutcome(arToolInUse, message));
     EXPECT_EQ(Check<TRunStatus>().Result, arSQLFailLogin);
 }
 
 TEST_F(RunStatusTest, TheSuitesOwnProgramsNeedNoRegisteredVersion)
 {
-    suite->Sim->Execute("TaxMaster", "DELETE FROM ApplicationVersions");
+    suite->Server().Execute("TaxMaster", "DELETE FROM ApplicationVersions");
     UseProgramNamed("TARNWICK.exe");
     EXPECT_EQ(Check<TRunStatus>(), TOutcome(arRun, NotApplicable));
     UseProgramNamed("Other.exe");
     EXPECT_EQ(Check<TRunStatus>(),
               TOutcome(arFail,
-                       "This application is of an incorrect version.\r\nFound 28.1.0.57 but expected  for "
+                       "This application is of an incorrect version.\r\nFound 28.1.16.9999 but expected  for "
                        "Tarnwick"));
 }
 
@@ -301,8 +288,7 @@ public:
 
 TEST_F(RunStatusTest, AShareFolderWithoutFullAccess)
 {
-    const auto previous = os::SetFiles(std::make_shared<KeptTestFile>());
-    const ScopeGuard restore([&] { os::SetFiles(previous); });
+    const test::TScopedService<&os::SetFiles> files(std::make_shared<KeptTestFile>());
     EXPECT_EQ(Check<TRunStatus>(),
               TOutcome(arShareAccess,
                        "The application does not have full access to the share folder [No delete "
@@ -327,26 +313,26 @@ TEST_F(RunStatusTest, UnreadableFlagsEscapeExceptDataBetaForTheRepairTool)
 TEST_F(RunStatusTest, UsersAndClientDeskConnectionsStopTheToolsBeforeAVersionProblem)
 {
     Master("Version", "28.0.11");
-    suite->Sim->Execute("TaxMaster",
-                        "INSERT INTO AppsInUse (Computer, Handle, User, Application) VALUES ('PC1', 4, "
-                        "'jbloggs', 'Vexholm Taxation')");
-    suite->Sim->HoldAppsInUseLock("PC1", 4);
+    suite->Server().Execute("TaxMaster",
+                            "INSERT INTO AppsInUse (Computer, Handle, User, Application) VALUES ('PC1', 4, "
+                            "'jbloggs', 'Vexholm Taxation')");
+    suite->Server().HoldAppsInUseLock("PC1", 4);
     const std::string users = "* jbloggs using Vexholm Taxation on PC1\r\n";
     EXPECT_EQ(Check<TRunStatus>(), TOutcome(arCheckData, AppFilesMessage));
     // The message of the version step stays.
     EXPECT_EQ(Check<TToolRunStatus>(), TOutcome(arSuiteInUse, AppFilesMessage, users));
     EXPECT_EQ(Check<TSpecialToolRunStatus>(), TOutcome(arSuiteInUse, AppFilesMessage, users));
 
-    Master("Version", "28.1.0");
-    suite->Sim->ReleaseRowLocks();
-    suite->Sim->AddDirectConnection({"KLT Taxation Direct Connection", "WS1", "TaxData1"});
+    Master("Version", "28.1.16");
+    suite->Server().ReleaseRowLocks();
+    suite->Server().AddDirectConnection({"KLT Taxation Direct Connection", "WS1", "TaxData1"});
     EXPECT_EQ(Check<TToolRunStatus>(), TOutcome(arKltAccessingTax, NotApplicable, "* WS1\r\n"));
     EXPECT_EQ(Check<TSpecialToolRunStatus>(), TOutcome(arKltAccessingTax, NotApplicable, "* WS1\r\n"));
 }
 
 TEST_F(RunStatusTest, TheRepairToolAsksWhenTheUsersCannotBeListed)
 {
-    suite->Sim->FailStatement("FROM AppsInUse", "Invalid object name 'AppsInUse'.");
+    suite->Server().FailStatement("FROM AppsInUse", "Invalid object name 'AppsInUse'.");
     const std::string question =
         "Unable to determine if users are in  Vexholm Taxation.\r\n\r\nInvalid object name "
         "'AppsInUse'.\r\n\r\nChoose Yes to allow this tool to start, or No to exit.";

@@ -3,9 +3,10 @@
 #include "platform/core/Strings.h"
 #include "platform/os/FileService.h"
 #include "platform/os/LinuxFileService.h"
-#include "support/ChildProcess.h"
-#include "support/ScopedEnvironment.h"
-#include "support/SimulatedSuite.h"
+#include "support/platform/ChildProcess.h"
+#include "support/platform/ScopedEnvironment.h"
+#include "support/platform/ScopedService.h"
+#include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -32,46 +33,37 @@ public:
 
 class ToolInUseLockTest : public ::testing::Test {
 protected:
-    ~ToolInUseLockTest() override { os::SetFiles(previousFiles); }
-
     static std::string Path(const std::string& name) { return Locks + name; }
     bool Exists(const std::string& name) { return os::Files().FileExists(Path(name)); }
     void Write(const std::string& name, const std::string& text) { os::Files().WriteText(Path(name), text); }
-
-    // Another tool of the suite, in its own process, finding the suite as this test does.
-    std::unique_ptr<ChildProcess> OtherTool()
+    std::filesystem::path LocksFolder() const
     {
-        if (environment.empty()) {
-            const std::pair<const char*, std::string> values[] = {
-                {"TARNWICK_UNC_ROOT", suite.Os.Paths.Unc()},
-                {"TARNWICK_DRIVE_ROOT", suite.Os.Paths.Drives()},
-                {"TARNWICK_REGISTRY_USER", suite.Os.Registry.UserFile()},
-                {"TARNWICK_REGISTRY_MACHINE", suite.Os.Registry.MachineFile()},
-                {"TARNWICK_COMMON_APPDATA", suite.Os.Paths.MakeFolder("common")},
-                {"TARNWICK_COMPUTERNAME", "WS07"},
-                {"TARNWICK_USERNAME", "asmith"},
-            };
-            for (const auto& [name, value] : values)
-                environment.push_back(std::make_unique<test::ScopedEnvironment>(name, value));
-        }
+        return suite.Sandbox().UncRoot() / "SRV01" / "VexholmTaxationShareDir" / "Locks";
+    }
+
+    // Another tool of the suite, in its own process on another machine, finding the suite
+    // through the environment as this test does.
+    static std::unique_ptr<ChildProcess> OtherTool()
+    {
+        const test::ScopedEnvironment computer("TARNWICK_COMPUTERNAME", "WS07");
+        const test::ScopedEnvironment user("TARNWICK_USERNAME", "asmith");
         auto tool = std::make_unique<ChildProcess>("toollock", std::vector<std::string>{});
         EXPECT_EQ(tool->ReadLine(), "ready");
         return tool;
     }
 
-    test::SimulatedSuite suite;
+    test::SimulatedSuite suite{{.Datasets = 1, .ClientData = false}};
     std::shared_ptr<UndeletableFiles> files = std::make_shared<UndeletableFiles>();
-    std::shared_ptr<os::IFileService> previousFiles = os::SetFiles(files);
-    std::vector<std::unique_ptr<test::ScopedEnvironment>> environment;
+    const test::TScopedService<&os::SetFiles> fileService{files};
 };
 
 TEST_F(ToolInUseLockTest, NoLockFilesAndAStaleLock)
 {
     EXPECT_FALSE(ToolInUse());
     EXPECT_FALSE(InstallInProgress());
-    suite.Os.Paths.MakeFolder("unc/SRV01/VexholmTaxationShareDir/Locks/Install.use");
+    std::filesystem::create_directory(LocksFolder() / "Install.use");
     EXPECT_FALSE(InstallInProgress()); // a folder of that name is no installation
-    std::filesystem::remove(suite.Os.Paths.Unc() + "/SRV01/VexholmTaxationShareDir/Locks/Install.use");
+    std::filesystem::remove(LocksFolder() / "Install.use");
     Write("Install.use", "");
     EXPECT_TRUE(InstallInProgress());
 
@@ -82,6 +74,7 @@ TEST_F(ToolInUseLockTest, NoLockFilesAndAStaleLock)
 
 TEST_F(ToolInUseLockTest, AcquiringWritesTheDetailsAndReleasingRemovesBoth)
 {
+    std::filesystem::remove_all(LocksFolder());
     ASSERT_TRUE(AcquireToolLock(true)); // the Locks folder is made on the way
     EXPECT_EQ(os::Files().FileSize(Path("Tool.use")), 0);
     EXPECT_EQ(os::Files().ReadText(Path("Tool.det")), OwnDetails);
@@ -102,7 +95,6 @@ TEST_F(ToolInUseLockTest, AcquiringWritesTheDetailsAndReleasingRemovesBoth)
 
 TEST_F(ToolInUseLockTest, AReadOnlyDetailsFileIsReplaced)
 {
-    suite.Os.Paths.MakeFolder("unc/SRV01/VexholmTaxationShareDir/Locks");
     Write("Tool.det", "Utility: old\r\n");
     ASSERT_TRUE(os::Files().SetReadOnly(Path("Tool.det"), true));
     ASSERT_TRUE(AcquireToolLock(false));
@@ -113,7 +105,6 @@ TEST_F(ToolInUseLockTest, AReadOnlyDetailsFileIsReplaced)
 
 TEST_F(ToolInUseLockTest, DetailsThatCannotBeRemovedAreReported)
 {
-    suite.Os.Paths.MakeFolder("unc/SRV01/VexholmTaxationShareDir/Locks");
     files->Refused = {Path("Tool.det")};
     const std::string problem = std::string("The file '") + Locks +
                                 "Tool.det' cannot be deleted.\r\n\r\nOne of the following has occurred:\r\n"
@@ -144,7 +135,7 @@ TEST_F(ToolInUseLockTest, AnotherToolsLockIsReportedWithItsDetailsAndSurvivesThe
     EXPECT_TRUE(ToolInUse());
     EXPECT_EQ(ToolInUseMessage(), "The following utility is in use: \r\n\r\nUtility: < No Version Info >\r\n"
                                   "User: asmith\r\nMachine: WS07\r\n");
-    std::filesystem::remove(suite.Os.Paths.Unc() + "/SRV01/VexholmTaxationShareDir/Locks/Tool.det");
+    std::filesystem::remove(LocksFolder() / "Tool.det");
     EXPECT_EQ(ToolInUseMessage(), "A Vexholm Taxation utility is currently in use.");
 
     EXPECT_FALSE(AcquireToolLock(false));
