@@ -164,6 +164,8 @@ TEST(SimTool, HelpIsPrintedOnStandardOutputAndAMisuseFails)
         const TRun run = SqlSim(root, help, false);
         EXPECT_EQ(run.ExitCode, 0) << help;
         EXPECT_EQ(run.Output.rfind("usage: sqlsim", 0), 0u) << help << ": " << run.Output;
+        EXPECT_NE(run.Output.find("  apps SERVER live COMPUTER HANDLE USER APPLICATION"), std::string::npos)
+            << help;
     }
     const TRun misuse = SqlSim(root, "create", false);
     EXPECT_EQ(misuse.ExitCode, 2);

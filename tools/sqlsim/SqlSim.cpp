@@ -193,7 +193,7 @@ int main(int argc, char** argv)
 {
     const TArguments arguments = Parse(argc, argv);
     if (arguments.Help) {
-        std::cout << Usage;
+        std::cout << Usage << sqlsim::ControlUsage;
         return 0;
     }
     if (arguments.Positional.size() < 2) {
