@@ -302,6 +302,7 @@ ui::TModalResult ScriptedToolkit::MessageBox(const ui::TMessageBoxRequest& reque
     box.HelpContext = request.HelpContext;
     Record(box);
     AddTrace("Box " + KindName(request.Kind) + ": " + request.Text);
+    if (onMessageBox_) onMessageBox_(box);
 
     if (!IsQuestion(request.Buttons)) return ui::mrOk;
     const auto escape = ui::EscapeButtonOf(request.Buttons);

@@ -123,6 +123,8 @@ public:
     {
         onSQLWarning_ = std::move(hook);
     }
+    // Runs while a message box is up, before it is answered (users logging out meanwhile, say).
+    void OnMessageBox(std::function<void(const TRecordedDialog&)> hook) { onMessageBox_ = std::move(hook); }
     // Runs while the confirm-without-backup window is up, before the scripted answer.
     void OnConfirmBackupShown(std::function<void(TScriptedConfirmBackupState&)> hook)
     {
@@ -191,6 +193,7 @@ private:
     std::function<void(int)> onSleep_;
     std::function<void(TScriptedSQLWarningState&)> onSQLWarning_;
     std::function<void(TScriptedConfirmBackupState&)> onConfirmBackup_;
+    std::function<void(const TRecordedDialog&)> onMessageBox_;
     std::shared_ptr<TScriptedWindowState> window_;
     std::shared_ptr<TScriptedWaitConnectState> waitConnect_;
     std::shared_ptr<TScriptedSQLWarningState> sqlWarning_;
