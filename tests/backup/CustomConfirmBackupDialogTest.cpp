@@ -1,5 +1,5 @@
 #include "backup/CustomConfirmBackupDialog.h"
-#include "support/ScriptedToolkit.h"
+#include "support/platform/ScriptedToolkit.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "db/TaxLogins.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/sql/sim/SimProcessList.h"
-#include "support/ScriptedToolkit.h"
-#include "support/SimulatedServer.h"
+#include "support/platform/ScriptedToolkit.h"
+#include "support/platform/SimulatedServer.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -149,7 +149,8 @@ TEST_F(WaitConnectTest, AnswerAfterATimeoutLeavesNoSessionOpen)
         EXPECT_EQ(sessions(), 1u);
         EXPECT_FALSE(form.Responsive());
     }
-    EXPECT_EQ(sessions(), 0u);
+    // A server across the network notices the closed connection a moment later.
+    EXPECT_TRUE(test::PumpUntil([&] { return sessions() == 0; }));
 
     sim->SetState(TServerState::Silent);
     {

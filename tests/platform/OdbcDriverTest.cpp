@@ -1,7 +1,7 @@
 #include "platform/sql/odbc/OdbcDriver.h"
 #include "platform/core/Exceptions.h"
-#include "platform/core/ScopeGuard.h"
 #include "platform/sql/odbc/OdbcDataTypes.h"
+#include "support/platform/ScopedEnvironment.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <optional>
 
 using namespace tarnwick;
@@ -80,19 +79,13 @@ TEST(OdbcDriver, ASilentServerFailsOnceTheConnectionTimeoutPasses)
     auto params = ClosedPort();
     params.Server = "127.0.0.1," + std::to_string(server.Port());
     params.ConnectionTimeout = 1;
-    const auto message = ConnectFailure(*MakeOdbcDriver("FreeTDS"), params);
-    ASSERT_TRUE(message.has_value());
-    EXPECT_FALSE(message->empty());
-    EXPECT_NE(message->front(), '[') << *message;
+    EXPECT_EQ(ConnectFailure(*MakeOdbcDriver("FreeTDS"), params), "Login timeout expired");
 }
 
-TEST(OdbcDriver, AClosedPortFailsWithTheDriversTextAsAConnectionFailure)
+TEST(OdbcDriver, AClosedPortFailsAsAServerThatDoesNotExist)
 {
-    const auto message = ConnectFailure(*MakeOdbcDriver("FreeTDS"), ClosedPort());
-    ASSERT_TRUE(message.has_value());
-    EXPECT_TRUE(message->starts_with("Connection failure: ")) << *message;
-    EXPECT_GT(message->size(), std::string("Connection failure: ").size());
-    EXPECT_EQ(message->find('['), std::string::npos) << *message;
+    EXPECT_EQ(ConnectFailure(*MakeOdbcDriver("FreeTDS"), ClosedPort()),
+              "SQL Server does not exist or access denied.");
 }
 
 TEST(OdbcDriver, AnUnknownDriverNameFailsWithTheDriverManagersText)
@@ -105,17 +98,12 @@ TEST(OdbcDriver, AnUnknownDriverNameFailsWithTheDriverManagersText)
 
 TEST(OdbcDriver, DriverNameComesFromTheEnvironmentWhenSet)
 {
-    const char* saved = std::getenv("TARNWICK_ODBC_DRIVER");
-    const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
-    ScopeGuard restore([&] {
-        if (previous)
-            setenv("TARNWICK_ODBC_DRIVER", previous->c_str(), 1);
-        else
-            unsetenv("TARNWICK_ODBC_DRIVER");
-    });
-    unsetenv("TARNWICK_ODBC_DRIVER");
-    EXPECT_EQ(DefaultOdbcDriverName(), "FreeTDS");
-    setenv("TARNWICK_ODBC_DRIVER", "/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so", 1);
+    {
+        const test::ScopedEnvironment unset("TARNWICK_ODBC_DRIVER", std::nullopt);
+        EXPECT_EQ(DefaultOdbcDriverName(), "FreeTDS");
+    }
+    const test::ScopedEnvironment path("TARNWICK_ODBC_DRIVER",
+                                       "/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so");
     EXPECT_EQ(DefaultOdbcDriverName(), "/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so");
 }
 

@@ -1,6 +1,6 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
-#include "support/SimulatedServer.h"
+#include "support/platform/SimulatedServer.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "platform/sql/sim/SimServer.h"
 #include "platform/sql/sim/SuiteSchema.h"
 #include "sandbox/SuiteSandbox.h"
-#include "support/SuiteSandboxFixture.h"
+#include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -47,15 +47,15 @@ protected:
         return text.empty() ? TStringList{} : SplitLines(text);
     }
 
-    sql::sim::TSimServer Server() const { return sql::sim::TSimServer("SRV01"); }
-    std::string Setting(const std::string& name) const
+    sql::sim::TSimServer& Server() { return suite_.Server(); }
+    std::string Setting(const std::string& name)
     {
         const auto outcome =
             Server().Execute("TaxMaster", "SELECT Value FROM MasterSettings WHERE Name=" + QuotedStr(name));
         const auto& rows = outcome.Sets.at(0).Rows;
         return rows.empty() ? std::string("<none>") : sql::ValueToString(rows.at(0).at(0));
     }
-    TStringList BackedUpDatabases(const std::string& file) const
+    TStringList BackedUpDatabases(const std::string& file)
     {
         const auto outcome = Server().Execute("master", "RESTORE HEADERONLY FROM DISK='" + file + "'");
         TStringList names;
@@ -63,7 +63,7 @@ protected:
         return names;
     }
 
-    test::ScopedSuiteSandbox suite_;
+    test::SimulatedSuite suite_;
 };
 
 TEST_F(StandInProgramsTest, TheInstallationCheckerRecordsEachStartBesideItself)
