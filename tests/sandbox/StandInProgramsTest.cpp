@@ -107,10 +107,15 @@ TEST_F(StandInProgramsTest, TheBackupProgramBacksTheSuiteUpAndRecordsIt)
                   Setting(std::string("ZBkUpActionScheduledBkUp:") + field));
 }
 
-TEST_F(StandInProgramsTest, EachSwitchRecordsUnderItsOwnAction)
+TEST_F(StandInProgramsTest, EachSwitchRecordsUnderItsOwnActionAndNoFolderMeansTheOneBesideMaster)
 {
+    sql::sim::SetSuiteSettings(Server(), "TaxMaster", "MasterSettings", {{"ZBkUpCfg:SQLDestDir", ""}});
     EXPECT_EQ(RunToEnd(std::string(Brevalt) + " /post_install"), 0);
     EXPECT_EQ(Setting("ZBkUpActionPostInstBkUp:Success"), "True");
+    const std::string file = Setting("ZBkUpActionPostInstBkUp:File");
+    EXPECT_TRUE(StartsText("C:\\Program Files\\Microsoft SQL Server\\MSSQL\\Backup\\VexholmTaxation_", file))
+        << file;
+    EXPECT_EQ(BackedUpDatabases(file).size(), 4u);
     EXPECT_EQ(Setting("ZBkUpActionScheduledBkUp:File"), "<none>");
     EXPECT_EQ(Setting("ZBkUpActionLatestBkUp:File"), Setting("ZBkUpActionPostInstBkUp:File"));
 }

@@ -4,8 +4,8 @@
 // outcome in MasterSettings. Exit code 0: taken; 1: failed, the reason recorded; 2: the
 // command line or Brevalt.ini was not understood.
 #include "BackupControl.h"
-#include "PendingChecks.h"
 #include "SuiteBackup.h"
+#include "backup/BackupActions.h"
 #include "db/TaxConnections.h"
 #include "db/TaxDatabases.h"
 #include "db/TaxLogins.h"

@@ -1,6 +1,9 @@
 #include "SuiteBackup.h"
 
-#include "PendingChecks.h"
+#include "backup/BackupActions.h"
+#include "backup/BackupRestoreInfo.h"
+#include "backup/BackupRestoreSettings.h"
+#include "backup/SQLServerInfo.h"
 #include "db/TaxDatabases.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
@@ -11,8 +14,6 @@
 namespace tarnwick::brevalt {
 
 namespace {
-
-constexpr int LatestBackup = 8;
 
 // The provider's own text, without the connection's note of the failing SQL.
 std::string ServerText(const std::string& message) { return message.substr(0, message.find("\r\n\r\n")); }
@@ -48,7 +49,7 @@ int TSuiteBackup::Run(int action, const TBackupControl& control)
     TKQUserDetails user;
     user.Fill();
     TBackupRestoreDetails details;
-    details.Server = master_.GetScalarString("SELECT SERVERPROPERTY('ServerName')");
+    details.Server = TSQLServerInfo(&master_).GetServerName();
     details.Machine = user.ComputerName;
     details.User = user.UserName;
     details.Date = Now();
@@ -73,7 +74,7 @@ int TSuiteBackup::Run(int action, const TBackupControl& control)
     }
     if (exitCode != ExitTaken && !control.Record) return exitCode;
     std::string sql = SettingRows(BackupActions[action].SettingsKey, details);
-    if (details.Success) sql += SettingRows(BackupActions[LatestBackup].SettingsKey, details);
+    if (details.Success) sql += SettingRows(BackupActions[baLatest].SettingsKey, details);
     master_.ExecSQL(sql);
     return exitCode;
 }
@@ -84,11 +85,11 @@ TStringList TSuiteBackup::Databases()
 {
     TStringList numbers;
     master_.GetStringList(numbers, "SELECT DataNumber FROM KQ22");
+    TSQLServerInfo server(&master_);
     TStringList databases = {TaxMasterDatabase};
     for (const auto& number : numbers) {
         const std::string name = DatasetDatabaseName(StrToInt(number));
-        if (master_.HasRows("SELECT name FROM master.dbo.sysdatabases WHERE name=N" + QuotedStr(name)))
-            databases.push_back(name);
+        if (server.DatabaseExists(name)) databases.push_back(name);
     }
     return databases;
 }
