@@ -161,13 +161,20 @@ TEST(ToolGateCheckerTest, ADamagedInstallationStartsTheCheckerInServerMode)
         EXPECT_FALSE(RunToolGate(false));
         const auto boxes = program.Toolkit->Boxes();
         ASSERT_EQ(boxes.size(), 1u) << c.Name;
+        EXPECT_EQ(boxes[0].Kind, TMsgDlgType::mtWarning) << boxes[0].Text;
         EXPECT_EQ(boxes[0].Text, c.Warning);
         EXPECT_EQ(program.Toolkit->Minimizes(), 1);
         EXPECT_TRUE(program.Toolkit->Terminated());
+        // The checker runs on its own: its line is there once it has ended.
         const std::string log = program.LocalPath(ToolsChecker);
-        for (int i = 0; i < 500 && !std::filesystem::exists(log); ++i)
+        const auto written = [&log] {
+            std::ifstream in(log, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            return text.size() > 2 && text.substr(text.size() - 2) == "\r\n";
+        };
+        for (int i = 0; i < 3000 && !written(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_TRUE(std::filesystem::exists(log)) << c.Name;
+        ASSERT_TRUE(written()) << c.Name;
         const TStringList starts = os::Files().ReadLines(log);
         ASSERT_EQ(starts.size(), 1u);
         EXPECT_TRUE(StartsText("/SERVER ", starts[0])) << starts[0];
