@@ -95,6 +95,19 @@ TEST_F(ToolGateTest, NoToTheUsersQuestionFailsAndEndsTheProgramOnlyWhenAsked)
     }
 }
 
+TEST_F(ToolGateTest, ClientDeskConnectedIsAskedAboutByWorkstation)
+{
+    program_.Server().AddDirectConnection({"KLT Taxation Direct Connection", "WS09", "TaxData1"});
+    program_.Toolkit->Answer(ui::mrNo);
+    EXPECT_FALSE(RunToolGate(false));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].Text,
+              "Vexholm Client Desk is currently accessing Vexholm Taxation on the following "
+              "workstations:\r\n\r\n* WS09\r\n\r\nBefore running this tool, please make sure all "
+              "users close Vexholm Client Desk.\r\n\r\nThen select Yes to try again or No to "
+              "exit.");
+}
+
 TEST_F(ToolGateTest, ElevenUsersListTenThenTheOverflowLineThenABlankLine)
 {
     for (int handle = 1; handle <= 11; ++handle) Register(handle);
