@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarnwick::gui {
 
 namespace {
@@ -51,7 +53,6 @@ public:
         message_->setObjectName(QStringLiteral("lbMessage"));
         message_->setTextFormat(Qt::PlainText);
         message_->setWordWrap(true);
-        message_->setFixedWidth(MessageWidth);
         accept_ = new QCheckBox(dialog_);
         accept_->setObjectName(QStringLiteral("ckbAccept"));
         yes_ = NewButton(dialog_, "btnYes", "Yes");
@@ -101,9 +102,13 @@ public:
 
     ui::TModalResult ShowModal() override
     {
+        // The message wraps within the width of the accept box's line, and its label is as
+        // tall as the wrapped text.
+        const int width = std::max(MessageWidth, accept_->sizeHint().width());
+        message_->setFixedSize(width, message_->heightForWidth(width));
+        dialog_->adjustSize();
         // A dialog with a parent is placed over it by Qt.
         if (!dialog_->parentWidget()) {
-            dialog_->adjustSize();
             if (const QScreen* screen = QGuiApplication::primaryScreen())
                 dialog_->move(screen->availableGeometry().center() - dialog_->rect().center());
         }

@@ -53,7 +53,8 @@ TEST_F(QtConfirmBackupTest, LooksAsDesignedAndStandsOverItsOwner)
     ownerWidget->move(40, 60);
     QString caption, family, message, acceptText;
     int pointSize = 0;
-    bool wraps = false, yesDefault = false, noEnabled = true, ticked = true, overOwner = false;
+    bool wraps = false, wholeMessageShown = false, yesDefault = false, noEnabled = true, ticked = true,
+         overOwner = false;
     QStringList tabOrder;
     Execute([&](QDialog* dialog) {
         caption = dialog->windowTitle();
@@ -62,6 +63,8 @@ TEST_F(QtConfirmBackupTest, LooksAsDesignedAndStandsOverItsOwner)
         auto* label = dialog->findChild<QLabel*>("lbMessage");
         message = label->text();
         wraps = label->wordWrap();
+        wholeMessageShown = label->height() >= label->heightForWidth(label->width()) &&
+                            label->width() >= Accept(dialog)->sizeHint().width();
         acceptText = Accept(dialog)->text();
         ticked = Accept(dialog)->isChecked();
         yesDefault = Button(dialog, "btnYes")->isDefault();
@@ -79,6 +82,7 @@ TEST_F(QtConfirmBackupTest, LooksAsDesignedAndStandsOverItsOwner)
     EXPECT_EQ(family, "Tahoma");
     EXPECT_EQ(pointSize, 8);
     EXPECT_TRUE(wraps);
+    EXPECT_TRUE(wholeMessageShown);
     EXPECT_TRUE(
         message.startsWith("You have chosen to proceed without taking a fresh backup.\n\nIf this utility "
                            "does not run successfully, you will not be able to roll back"));
