@@ -4,10 +4,11 @@
 #include "db/TaxModule.h"
 #include "platform/core/Format.h"
 #include "platform/os/FileService.h"
+#include "platform/os/PathMapper.h"
 #include "platform/sql/ValueConversion.h"
 #include "sandbox/SuiteSandbox.h"
 #include "suite/ToolInUseLock.h"
-#include "support/SandboxProgram.h"
+#include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,14 @@ public:
 // RunBackup on the demo's suite with the real backup program and installation checker.
 class BackupExecutionTest : public ::testing::Test {
 protected:
+    // The program as the build makes it: its original name exempts it from the registered versions.
+    BackupExecutionTest()
+    {
+        test::TProgramVersion program;
+        program.OriginalFilename = "Tarnwick.exe";
+        suite_.UseProgram(program);
+    }
+
     TBackupOutcome Run(int action = baScheduled)
     {
         TBackupRestoreInfo history(GetTaxModule().MasterCon);
@@ -46,22 +55,23 @@ protected:
     // What Brevalt.ini asks of the backup program's next runs; empty: nothing.
     void ControlBackup(const std::string& text) const
     {
-        const std::string file = program_.LocalPath(std::string(sandbox::SandboxProgramsDir) + "Brevalt.ini");
+        const std::string file =
+            os::PathMapper().LocalPath(std::string(sandbox::SandboxProgramsDir) + "Brevalt.ini");
         if (text.empty())
             std::filesystem::remove(file);
         else
             std::ofstream(file, std::ios::binary) << text;
     }
-    void SetFileSizes(long long taxMasterKB) const
+    void SetFileSizes(long long taxMasterKB)
     {
-        program_.Server().SetFileSizes("TaxMaster", taxMasterKB, 0);
+        suite_.Server().SetFileSizes("TaxMaster", taxMasterKB, 0);
         for (int dataset = 1; dataset <= 3; ++dataset)
-            program_.Server().SetFileSizes(Format("TaxData%d", {dataset}), 0, 0);
+            suite_.Server().SetFileSizes(Format("TaxData%d", {dataset}), 0, 0);
     }
-    void SetFreeSpace(long long freeMB) const { program_.Server().SetDrives({{'C', freeMB}}); }
+    void SetFreeSpace(long long freeMB) { suite_.Server().SetDrives({{'C', freeMB}}); }
 
-    const TStringList& Messages() const { return program_.Toolkit->Window()->Lines; }
-    std::vector<TRecordedDialog> Questions() const { return program_.Toolkit->Boxes(); }
+    const TStringList& Messages() const { return suite_.Toolkit->Window()->Lines; }
+    std::vector<TRecordedDialog> Questions() const { return suite_.Toolkit->Boxes(); }
     bool Logged(const std::string& line) const
     {
         for (const auto& logged : log_.Lines())
@@ -70,21 +80,21 @@ protected:
     }
     TStringList UpgradeCheckerStarts() const
     {
-        const std::string log = program_.LocalPath(UpgradeChecker);
+        const std::string log = os::PathMapper().LocalPath(UpgradeChecker);
         return std::filesystem::exists(log) ? os::Files().ReadLines(log) : TStringList{};
     }
-    bool ToolLockHeld() const { return std::filesystem::exists(program_.LocalPath(ToolLock)); }
-    std::string LatestBackupFile() const
+    bool ToolLockHeld() const { return std::filesystem::exists(os::PathMapper().LocalPath(ToolLock)); }
+    std::string LatestBackupFile()
     {
-        const auto outcome = program_.Server().Execute(
+        const auto outcome = suite_.Server().Execute(
             "TaxMaster", "SELECT Value FROM MasterSettings WHERE Name='ZBkUpActionLatestBkUp:File'");
         const auto& rows = outcome.Sets.at(0).Rows;
         return rows.empty() ? std::string() : sql::ValueToString(rows[0][0]);
     }
 
-    test::SandboxProgram program_;
+    test::SimulatedSuite suite_;
     IdleForm form_;
-    std::unique_ptr<ui::IUtilityWindow> window_ = program_.Toolkit->NewUtilityWindow(form_);
+    std::unique_ptr<ui::IUtilityWindow> window_ = suite_.Toolkit->NewUtilityWindow(form_);
     TErrorLevelWriter log_{"", true, true};
 };
 
@@ -99,13 +109,13 @@ TEST_F(BackupExecutionTest, ABackupIsTakenWithTheConnectionsClosedAndTheToolLock
     EXPECT_TRUE(Logged("   INFO:  Backup completed successfully."));
     const std::string file = LatestBackupFile();
     ASSERT_FALSE(file.empty());
-    const auto sets = program_.Server().Execute("master", "RESTORE HEADERONLY FROM DISK='" + file + "'");
+    const auto sets = suite_.Server().Execute("master", "RESTORE HEADERONLY FROM DISK='" + file + "'");
     EXPECT_EQ(sets.Sets.at(0).Rows.size(), 4u);
     EXPECT_TRUE(ToolLockHeld());
     ReleaseToolLock();
 
     // No session this program had open before the backup program started is used after it.
-    const auto log = program_.Server().Log();
+    const auto log = suite_.Server().Log();
     const auto isBackupProgram = [](const auto& entry) { return entry.Application == "Vexholm Backup"; };
     const auto first = std::find_if(log.begin(), log.end(), isBackupProgram);
     const auto last = std::find_if(log.rbegin(), log.rend(), isBackupProgram).base();
@@ -129,7 +139,7 @@ TEST_F(BackupExecutionTest, TheDriveMustHoldTheDatabasesAndFiveHundredMegabytes)
     } cases[] = {{800, true}, {2000, false}};
     for (const auto& c : cases) {
         SetFreeSpace(c.FreeMB);
-        if (c.Asked) program_.Toolkit->Answer(ui::mrCancel);
+        if (c.Asked) suite_.Toolkit->Answer(ui::mrCancel);
         const std::size_t before = Questions().size();
         EXPECT_EQ(Run(), c.Asked ? boStop : boTaken) << c.FreeMB;
         EXPECT_EQ(Questions().size() - before, c.Asked ? 1u : 0u);
@@ -153,10 +163,10 @@ TEST_F(BackupExecutionTest, TheDriveMustHoldTheDatabasesAndFiveHundredMegabytes)
 
 TEST_F(BackupExecutionTest, ANetworkFolderHasNoDriveSoEveryPassFindsTooLittleSpace)
 {
-    program_.Server().MakeFolder("\\\\NAS01\\Backups\\");
-    program_.SetMasterSetting("ZBkUpCfg:SQLDestDir", "\\\\NAS01\\Backups\\");
-    program_.Toolkit->Answer(ui::mrYes);
-    program_.Toolkit->Answer(ui::mrNo);
+    suite_.Server().MakeFolder("\\\\NAS01\\Backups\\");
+    suite_.SetSetting("TaxMaster", "MasterSettings", "ZBkUpCfg:SQLDestDir", "\\\\NAS01\\Backups\\");
+    suite_.Toolkit->Answer(ui::mrYes);
+    suite_.Toolkit->Answer(ui::mrNo);
 
     EXPECT_EQ(Run(), boContinueWithout);
     ASSERT_EQ(Questions().size(), 2u);
@@ -172,10 +182,10 @@ TEST_F(BackupExecutionTest, ANetworkFolderHasNoDriveSoEveryPassFindsTooLittleSpa
 
 TEST_F(BackupExecutionTest, AMissingFolderMadeBeforeYesIsFoundOnTheNextPass)
 {
-    program_.SetMasterSetting("ZBkUpCfg:SQLDestDir", "C:\\Missing");
-    program_.Toolkit->Answer(ui::mrYes);
-    program_.Toolkit->OnMessageBox(
-        [this](const TRecordedDialog&) { program_.Server().MakeFolder("C:\\Missing\\"); });
+    suite_.SetSetting("TaxMaster", "MasterSettings", "ZBkUpCfg:SQLDestDir", "C:\\Missing");
+    suite_.Toolkit->Answer(ui::mrYes);
+    suite_.Toolkit->OnMessageBox(
+        [this](const TRecordedDialog&) { suite_.Server().MakeFolder("C:\\Missing\\"); });
 
     EXPECT_EQ(Run(), boTaken);
     ASSERT_EQ(Questions().size(), 1u);
@@ -193,7 +203,7 @@ TEST_F(BackupExecutionTest, AMissingFolderMadeBeforeYesIsFoundOnTheNextPass)
 TEST_F(BackupExecutionTest, AFailedBackupShowsItsReasonAndNoRunsTheCheckerOnce)
 {
     ControlBackup("ExitCode=3\r\nReason=The media is write protected.\r\n");
-    program_.Toolkit->Answer(ui::mrNo);
+    suite_.Toolkit->Answer(ui::mrNo);
 
     EXPECT_EQ(Run(), boContinueWithout);
     ASSERT_EQ(Questions().size(), 1u);
@@ -217,8 +227,8 @@ TEST_F(BackupExecutionTest, AFailedBackupShowsItsReasonAndNoRunsTheCheckerOnce)
 TEST_F(BackupExecutionTest, YesAfterAFailureRunsTheCheckerAndTriesAgain)
 {
     ControlBackup("ExitCode=3\r\nReason=Disk full.\r\n");
-    program_.Toolkit->Answer(ui::mrYes);
-    program_.Toolkit->OnMessageBox([this](const TRecordedDialog&) { ControlBackup(""); });
+    suite_.Toolkit->Answer(ui::mrYes);
+    suite_.Toolkit->OnMessageBox([this](const TRecordedDialog&) { ControlBackup(""); });
 
     EXPECT_EQ(Run(), boTaken);
     EXPECT_EQ(UpgradeCheckerStarts().size(), 1u);
@@ -235,7 +245,8 @@ TEST_F(BackupExecutionTest, AFailureWithoutARecordOrAProgramThatCannotStartStops
               (TStringList{"Taking a backup - please wait...", "Backup operation failed.",
                            "Unable to extract backup failure reason.", CancelLine, "Click Close to exit."}));
 
-    std::filesystem::remove(program_.LocalPath(std::string(sandbox::SandboxProgramsDir) + "Brevalt.exe"));
+    std::filesystem::remove(
+        os::PathMapper().LocalPath(std::string(sandbox::SandboxProgramsDir) + "Brevalt.exe"));
     EXPECT_EQ(Run(), boStop);
     EXPECT_TRUE(Logged("  ERROR:  Failed to start backup."));
     EXPECT_TRUE(Questions().empty());
@@ -243,11 +254,10 @@ TEST_F(BackupExecutionTest, AFailureWithoutARecordOrAProgramThatCannotStartStops
 
 TEST_F(BackupExecutionTest, UsersWhoLoggedInDuringTheBackupStopTheRun)
 {
-    program_.Server().Execute("TaxMaster",
-                              "INSERT INTO AppsInUse (Computer, Handle, User, Application) VALUES "
-                              "('WS04', 1, 'asmith', 'Vexholm Taxation')");
-    program_.Server().HoldAppsInUseLock("WS04", 1);
-    program_.Toolkit->Answer(ui::mrNo);
+    suite_.Server().Execute("TaxMaster", "INSERT INTO AppsInUse (Computer, Handle, User, Application) VALUES "
+                                         "('WS04', 1, 'asmith', 'Vexholm Taxation')");
+    suite_.Server().HoldAppsInUseLock("WS04", 1);
+    suite_.Toolkit->Answer(ui::mrNo);
 
     EXPECT_EQ(Run(), boStop);
     ASSERT_EQ(Questions().size(), 1u);
@@ -255,16 +265,17 @@ TEST_F(BackupExecutionTest, UsersWhoLoggedInDuringTheBackupStopTheRun)
     EXPECT_EQ(Messages(),
               (TStringList{"Taking a backup - please wait...", "Backup completed successfully.", "",
                            "Failed to continue after backup phase.", CancelLine, "Click Close to exit."}));
-    EXPECT_FALSE(program_.Toolkit->Terminated());
+    EXPECT_FALSE(suite_.Toolkit->Terminated());
     EXPECT_FALSE(ToolLockHeld());
 }
 
 TEST_F(BackupExecutionTest, ThePostInstallBackupUsesItsSwitchAndItsOwnRecord)
 {
-    program_.SetMasterSetting("ZBkUpActionScheduledBkUp:File", "C:\\VexholmBackups\\old.bak");
-    program_.SetMasterSetting("ZBkUpActionScheduledBkUp:ErrMsg", "An older failure.");
+    suite_.SetSetting("TaxMaster", "MasterSettings", "ZBkUpActionScheduledBkUp:File",
+                      "C:\\VexholmBackups\\old.bak");
+    suite_.SetSetting("TaxMaster", "MasterSettings", "ZBkUpActionScheduledBkUp:ErrMsg", "An older failure.");
     ControlBackup("ExitCode=5\r\nReason=The post-install backup failed.\r\n");
-    program_.Toolkit->Answer(ui::mrCancel);
+    suite_.Toolkit->Answer(ui::mrCancel);
 
     EXPECT_EQ(Run(baPostInstall), boStop);
     ASSERT_EQ(Questions().size(), 1u);

@@ -3,8 +3,9 @@
 #include "platform/core/Format.h"
 #include "platform/os/ExclusiveFile.h"
 #include "platform/os/FileService.h"
+#include "platform/os/PathMapper.h"
 #include "suite/ToolInUseLock.h"
-#include "support/SandboxProgram.h"
+#include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -33,15 +34,23 @@ constexpr const char* MasterDataFaulty =
 
 class ToolGateTest : public ::testing::Test {
 protected:
+    // The program as the build makes it: its original name exempts it from the registered versions.
+    ToolGateTest()
+    {
+        test::TProgramVersion program;
+        program.OriginalFilename = "Tarnwick.exe";
+        suite_.UseProgram(program);
+    }
+
     // A suite application registered in AppsInUse; a live one holds the lock on its row.
-    void Register(int handle, bool live = true) const
+    void Register(int handle, bool live = true)
     {
         const std::string computer = Format("PC%d", {handle});
-        program_.Server().Execute("TaxMaster",
-                                  Format("INSERT INTO AppsInUse (Computer, Handle, User, Application) "
-                                         "VALUES (%s, %d, 'User%d', 'Vexholm Taxation')",
-                                         {QuotedStr(computer), handle, handle}));
-        if (live) program_.Server().HoldAppsInUseLock(computer, handle);
+        suite_.Server().Execute("TaxMaster",
+                                Format("INSERT INTO AppsInUse (Computer, Handle, User, Application) "
+                                       "VALUES (%s, %d, 'User%d', 'Vexholm Taxation')",
+                                       {QuotedStr(computer), handle, handle}));
+        if (live) suite_.Server().HoldAppsInUseLock(computer, handle);
     }
     static std::string UserLine(int handle)
     {
@@ -49,13 +58,13 @@ protected:
     }
     bool LockHeld() const
     {
-        return std::filesystem::exists(program_.LocalPath(std::string(Locks) + "Tool.use"));
+        return std::filesystem::exists(os::PathMapper().LocalPath(std::string(Locks) + "Tool.use"));
     }
-    std::vector<TRecordedDialog> Boxes() const { return program_.Toolkit->Boxes(); }
-    bool Terminated() const { return program_.Toolkit->Terminated(); }
-    bool CheckerStarted() const { return std::filesystem::exists(program_.LocalPath(ToolsChecker)); }
+    std::vector<TRecordedDialog> Boxes() const { return suite_.Toolkit->Boxes(); }
+    bool Terminated() const { return suite_.Toolkit->Terminated(); }
+    bool CheckerStarted() const { return std::filesystem::exists(os::PathMapper().LocalPath(ToolsChecker)); }
 
-    test::SandboxProgram program_;
+    test::SimulatedSuite suite_;
 };
 
 TEST_F(ToolGateTest, APassingCheckTakesTheToolLock)
@@ -71,8 +80,8 @@ TEST_F(ToolGateTest, UsersWhoLogOutAfterYesLetTheToolStart)
 {
     Register(1);
     Register(2);
-    program_.Toolkit->Answer(ui::mrYes);
-    program_.Toolkit->OnMessageBox([this](const TRecordedDialog&) { program_.Server().ReleaseRowLocks(); });
+    suite_.Toolkit->Answer(ui::mrYes);
+    suite_.Toolkit->OnMessageBox([this](const TRecordedDialog&) { suite_.Server().ReleaseRowLocks(); });
 
     EXPECT_TRUE(RunToolGate(true));
     ASSERT_EQ(Boxes().size(), 1u);
@@ -88,7 +97,7 @@ TEST_F(ToolGateTest, NoToTheUsersQuestionFailsAndEndsTheProgramOnlyWhenAsked)
 {
     Register(1);
     for (const bool exitOnFailure : {false, true}) {
-        program_.Toolkit->Answer(ui::mrNo);
+        suite_.Toolkit->Answer(ui::mrNo);
         EXPECT_FALSE(RunToolGate(exitOnFailure));
         EXPECT_EQ(Terminated(), exitOnFailure);
         EXPECT_FALSE(LockHeld());
@@ -97,8 +106,8 @@ TEST_F(ToolGateTest, NoToTheUsersQuestionFailsAndEndsTheProgramOnlyWhenAsked)
 
 TEST_F(ToolGateTest, ClientDeskConnectedIsAskedAboutByWorkstation)
 {
-    program_.Server().AddDirectConnection({"KLT Taxation Direct Connection", "WS09", "TaxData1"});
-    program_.Toolkit->Answer(ui::mrNo);
+    suite_.Server().AddDirectConnection({"KLT Taxation Direct Connection", "WS09", "TaxData1"});
+    suite_.Toolkit->Answer(ui::mrNo);
     EXPECT_FALSE(RunToolGate(false));
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].Text,
@@ -111,7 +120,7 @@ TEST_F(ToolGateTest, ClientDeskConnectedIsAskedAboutByWorkstation)
 TEST_F(ToolGateTest, ElevenUsersListTenThenTheOverflowLineThenABlankLine)
 {
     for (int handle = 1; handle <= 11; ++handle) Register(handle);
-    program_.Toolkit->Answer(ui::mrNo);
+    suite_.Toolkit->Answer(ui::mrNo);
     EXPECT_FALSE(RunToolGate(false));
 
     std::string list;
@@ -123,7 +132,7 @@ TEST_F(ToolGateTest, ElevenUsersListTenThenTheOverflowLineThenABlankLine)
 
 TEST_F(ToolGateTest, ASecondToolRunningIsNamedAndTheGateFails)
 {
-    const std::string locks = program_.LocalPath(Locks);
+    const std::string locks = os::PathMapper().LocalPath(Locks);
     std::filesystem::create_directories(locks);
     const auto held = os::FileLocks().CreateExclusive(locks + "/Tool.use");
     std::ofstream(locks + "/Tool.det", std::ios::binary)
@@ -138,7 +147,7 @@ TEST_F(ToolGateTest, ASecondToolRunningIsNamedAndTheGateFails)
 
 TEST_F(ToolGateTest, DataOfAnotherVersionIsExplainedAndTheCheckerIsNotStarted)
 {
-    program_.SetMasterSetting("Version", "28.0.11");
+    suite_.SetSetting("TaxMaster", "MasterSettings", "Version", "28.0.11");
     EXPECT_FALSE(RunToolGate(true));
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].Kind, TMsgDlgType::mtWarning);
@@ -146,7 +155,7 @@ TEST_F(ToolGateTest, DataOfAnotherVersionIsExplainedAndTheCheckerIsNotStarted)
                                "website or contact us for a utility that is compatible with the installed "
                                "version of Vexholm Taxation.\r\n\r\nClick OK to exit.");
     EXPECT_TRUE(Terminated());
-    EXPECT_EQ(program_.Toolkit->Minimizes(), 0);
+    EXPECT_EQ(suite_.Toolkit->Minimizes(), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(CheckerStarted());
 }
@@ -155,31 +164,34 @@ TEST(ToolGateCheckerTest, ADamagedInstallationStartsTheCheckerInServerMode)
 {
     const struct {
         const char* Name;
-        std::function<void(test::SandboxProgram&)> Break;
+        std::function<void(test::SimulatedSuite&)> Break;
         std::string Warning;
     } cases[] = {
-        {"update not complete", [](auto& program) { program.SetMasterSetting("UpdateComplete", "False"); },
+        {"update not complete",
+         [](auto& suite) { suite.SetSetting("TaxMaster", "MasterSettings", "UpdateComplete", "False"); },
          "The installation of Vexholm Taxation did not complete.\r\nVexholm Taxation will not function in "
          "this "
          "state.\r\n\r\nThe Vexholm Installation Checker will now run."},
         {"data not as expected",
-         [](auto& program) { program.SetMasterSetting("TaxReadOnlyVersion", "2020.1.1"); },
+         [](auto& suite) {
+             suite.SetSetting("TaxMaster", "MasterSettings", "TaxReadOnlyVersion", "2020.1.1");
+         },
          std::string("The TaxReadOnly database is not of the expected version. ") + MasterDataFaulty},
         {"master refuses the login",
-         [](auto& program) { program.Server().SetState(sql::sim::TServerState::Stopped); }, MasterDataFaulty},
+         [](auto& suite) { suite.Server().SetState(sql::sim::TServerState::Stopped); }, MasterDataFaulty},
     };
     for (const auto& c : cases) {
-        test::SandboxProgram program;
-        c.Break(program);
+        test::SimulatedSuite suite;
+        c.Break(suite);
         EXPECT_FALSE(RunToolGate(false));
-        const auto boxes = program.Toolkit->Boxes();
+        const auto boxes = suite.Toolkit->Boxes();
         ASSERT_EQ(boxes.size(), 1u) << c.Name;
         EXPECT_EQ(boxes[0].Kind, TMsgDlgType::mtWarning) << boxes[0].Text;
         EXPECT_EQ(boxes[0].Text, c.Warning);
-        EXPECT_EQ(program.Toolkit->Minimizes(), 1);
-        EXPECT_TRUE(program.Toolkit->Terminated());
+        EXPECT_EQ(suite.Toolkit->Minimizes(), 1);
+        EXPECT_TRUE(suite.Toolkit->Terminated());
         // The checker runs on its own: its line is there once it has ended.
-        const std::string log = program.LocalPath(ToolsChecker);
+        const std::string log = os::PathMapper().LocalPath(ToolsChecker);
         const auto written = [&log] {
             std::ifstream in(log, std::ios::binary);
             const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -196,10 +208,10 @@ TEST(ToolGateCheckerTest, ADamagedInstallationStartsTheCheckerInServerMode)
 
 TEST_F(ToolGateTest, AServerThatDoesNotAnswerIsUndeterminedWithItsReason)
 {
-    program_.Server().SetState(sql::sim::TServerState::Paused);
+    suite_.Server().SetState(sql::sim::TServerState::Paused);
     EXPECT_FALSE(RunToolGate(false));
 
-    const auto& dialogs = program_.Toolkit->Dialogs();
+    const auto& dialogs = suite_.Toolkit->Dialogs();
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_EQ(dialogs[0].Dialog, test::TDialogKind::SQLWarning);
     ASSERT_EQ(dialogs[1].Kind, TMsgDlgType::mtError);
@@ -212,21 +224,21 @@ TEST_F(ToolGateTest, AServerThatDoesNotAnswerIsUndeterminedWithItsReason)
 
 TEST_F(ToolGateTest, AnErrorOfTheCheckIsReportedAndFailsTheGate)
 {
-    program_.Server().Execute("TaxMaster", "DELETE FROM MasterSettings WHERE Name='UpdateComplete'");
+    suite_.Server().Execute("TaxMaster", "DELETE FROM MasterSettings WHERE Name='UpdateComplete'");
     EXPECT_FALSE(RunToolGate(true));
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].Kind, TMsgDlgType::mtError);
     const std::string expected = "Unable to determine application status.\r\nPlease contact Vexholm Customer "
                                  "Services on 0100 000 0000. \r\n\r\n";
     EXPECT_TRUE(StartsText(expected, Boxes()[0].Text)) << Boxes()[0].Text;
-    EXPECT_EQ(Boxes()[0].Text.substr(expected.size()), program_.Reported.back());
+    EXPECT_EQ(Boxes()[0].Text.substr(expected.size()), suite_.Reported.back());
     EXPECT_TRUE(Terminated());
 }
 
 TEST_F(ToolGateTest, TheSpecialGateTakesTheLockDuringAnInstallationOnlyWhenAllowed)
 {
-    std::filesystem::create_directories(program_.LocalPath(Locks));
-    std::ofstream(program_.LocalPath(std::string(Locks) + "Install.use")) << "";
+    std::filesystem::create_directories(os::PathMapper().LocalPath(Locks));
+    std::ofstream(os::PathMapper().LocalPath(std::string(Locks) + "Install.use")) << "";
 
     EXPECT_FALSE(RunSpecialToolGate(false, true));
     ASSERT_EQ(Boxes().size(), 1u);
@@ -245,11 +257,11 @@ TEST_F(ToolGateTest, TheSpecialGateTakesTheLockDuringAnInstallationOnlyWhenAllow
 
 TEST_F(ToolGateTest, TheSpecialGateLetsARepairToolStartOnAnUnfinishedUpdateOrOtherData)
 {
-    program_.SetMasterSetting("UpdateComplete", "False");
+    suite_.SetSetting("TaxMaster", "MasterSettings", "UpdateComplete", "False");
     EXPECT_TRUE(RunSpecialToolGate(false, true));
     ReleaseToolLock();
-    program_.SetMasterSetting("UpdateComplete", "True");
-    program_.SetMasterSetting("Version", "28.0.11");
+    suite_.SetSetting("TaxMaster", "MasterSettings", "UpdateComplete", "True");
+    suite_.SetSetting("TaxMaster", "MasterSettings", "Version", "28.0.11");
     EXPECT_TRUE(RunSpecialToolGate(false, true));
     ReleaseToolLock();
     EXPECT_TRUE(Boxes().empty());
