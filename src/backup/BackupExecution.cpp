@@ -45,7 +45,7 @@ private:
     TErrorLevelWriter& log_;
 };
 
-// The programs must not find this program holding the database or the tool lock.
+// The suite's programs must find no session of this program open on the server.
 void CloseConnections(TTaxModule& module)
 {
     module.MasterCon.Close();
