@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ScriptPrompts.h"
+#include "backup/BackupExecution.h"
 #include "diag/ErrorLevelWriter.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/UtilityWindow.h"
@@ -48,6 +49,8 @@ public:
     void RunScript();
     // None of the module's connections stays open while the script runs.
     void CloseModuleConnections();
+    // One backup by the suite's backup program for an action of BackupActions.
+    TBackupOutcome RunBackup(TBackupRestoreInfo& history, int action);
 
     ui::IUtilityWindow& Window() const { return *window_; }
 
