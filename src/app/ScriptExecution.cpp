@@ -2,6 +2,9 @@
 
 #include "app/DatasetBatches.h"
 #include "app/QueryExport.h"
+#include "backup/BackupActions.h"
+#include "backup/BackupExecution.h"
+#include "backup/BackupRestoreInfo.h"
 #include "db/TaxConnections.h"
 #include "db/TaxLogins.h"
 #include "db/VexholmADOConnection.h"
@@ -32,6 +35,17 @@ void ShowFailure(ui::IUtilityWindow& messages, const std::string& message)
     messages.AddMessage("\r\nPlease contact Vexholm Customer Services on 0100 000 0000. ");
 }
 
+// After a full-version update the suite's backups start again from the new version; how the
+// backup went does not change the run's outcome.
+void TakeUpdatedBackup(ui::IUtilityWindow& messages, TErrorLevelWriter& log, TTaxModule& module)
+{
+    TBackupRestoreInfo history(module.MasterCon);
+    constexpr std::string_view line = "Taking an updated backup following script completion.";
+    messages.AddMessage(line);
+    log.Log(0, line, InfoLevel);
+    RunBackup(messages, log, module, history, baPostInstall);
+}
+
 // The first way of running that applies.
 void SendScript(const TScriptExecution& run, TTaxModule& module)
 {
@@ -51,7 +65,10 @@ void Execute(TScriptExecution& run, ui::IUtilityWindow& messages, TErrorLevelWri
     CloseModuleConnections(module);
     SendScript(run, module);
     RunRepairOperations(run.ScriptLines, messages, log, module);
-    if (!run.FullVersion.empty()) WriteVersionRecord(run.FullVersion);
+    if (!run.FullVersion.empty()) {
+        WriteVersionRecord(run.FullVersion);
+        TakeUpdatedBackup(messages, log, module);
+    }
 
     messages.AddMessage("");
     messages.AddMessage(ScriptCompletedLine);

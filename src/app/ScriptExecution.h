@@ -32,7 +32,7 @@ inline constexpr std::string_view ScriptErrorLine = "There was an error running 
 // Applies the update: asks the prompts, closes the module's connections, runs the script in
 // the way the directives chose (exported to a file, not at all, batch by batch on each
 // dataset, or whole on master as TaxHard), runs the repairs it asks for and, for a
-// full-version update, writes the version record and takes a fresh backup. Every failure is
+// full-version update, writes the version record and takes a fresh backup (post-install). Every failure is
 // shown in the message area and logged, its message cut first; nothing but a failure to log
 // that message leaves it.
 void RunScript(TScriptExecution run, ui::IUtilityWindow& messages, TErrorLevelWriter& log,

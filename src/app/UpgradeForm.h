@@ -2,6 +2,7 @@
 
 #include "app/ScriptPrompts.h"
 #include "backup/BackupExecution.h"
+#include "db/VexholmADOConnection.h"
 #include "diag/ErrorLevelWriter.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/UtilityWindow.h"
@@ -51,6 +52,8 @@ public:
     void CloseModuleConnections();
     // One backup by the suite's backup program for an action of BackupActions.
     TBackupOutcome RunBackup(TBackupRestoreInfo& history, int action);
+    // Whether the script may run: the backup requests and the backups the person agrees to.
+    bool DecideBackup(TVexholmADOConnection& connection);
 
     ui::IUtilityWindow& Window() const { return *window_; }
 

@@ -14,9 +14,13 @@ namespace tarnwick::test {
 
 // The utility window on a simulated suite (server SRV01, three datasets), with the scripted
 // toolkit in place of the screen and the script the test chooses in place of the built-in one.
+// The program is named as the build names it, which exempts it from the registered versions.
 class FormOnSuite : public ::testing::Test {
 protected:
-    explicit FormOnSuite(sandbox::TSandboxOptions options = {}) : suite(std::move(options)) {}
+    explicit FormOnSuite(sandbox::TSandboxOptions options = {}) : suite(std::move(options))
+    {
+        suite.UseProgram({.OriginalFilename = "Tarnwick.exe"});
+    }
 
     // The program carries this script instead of the built-in one.
     void UseScript(const TStringList& lines)
