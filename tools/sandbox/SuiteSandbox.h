@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sandbox/SuiteVolume.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,7 +20,12 @@ struct TSandboxOptions {
     std::string FullVersion = "28.1.16.9999";
     // Datasets whose TaxData database is left out (their KQ22 rows stay).
     std::vector<int> MissingDatabases;
+    // Clients, documents, returns and the per-dataset script beyond the demo's own.
+    TSuiteVolume Volume;
 };
+
+// The options of a practice's large suite (LargeSuiteDatasets datasets, LargeSuiteVolume).
+TSandboxOptions LargeSuiteOptions();
 
 // A whole Vexholm Taxation suite in one folder: the two registry files, the server's shares
 // and drives, the programs folder and a simulated SQL Server holding the suite's databases.
@@ -42,6 +49,8 @@ public:
     std::filesystem::path MachineRegistry() const { return folder_ / "registry" / "HKEY_LOCAL_MACHINE.reg"; }
     std::filesystem::path CommonAppData() const { return folder_ / "common"; }
     std::filesystem::path TempFolder() const { return folder_ / "tmp"; }
+    // The per-dataset script of the volume, when it has one.
+    std::filesystem::path DatasetScript() const { return folder_ / "DatasetScript.sql"; }
     // The suite's data source as the registry holds it.
     std::string DataSource() const;
 
