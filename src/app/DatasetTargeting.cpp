@@ -33,7 +33,8 @@ void TUpgradeForm::ParseDatasetList(std::string_view value)
 void TUpgradeForm::RunAgainstDatasetBatches(const TStringList& lines)
 {
     const ui::TCursor saved = ui::Toolkit().Cursor();
-    const std::vector<TStringList> batches = SplitBatches(lines);
+    // Each batch's text is made once, not once per dataset.
+    const TStringList batches = BatchTexts(lines);
     for (const auto& id : DatasetIds) {
         const std::string prefix = DatasetUsePrefix(id);
         const ScopeGuard restore([saved] { ui::Toolkit().SetCursor(saved); });
@@ -41,7 +42,7 @@ void TUpgradeForm::RunAgainstDatasetBatches(const TStringList& lines)
         ui::Toolkit().SetCursor(ui::TCursor::crHourGlass);
         connection.SetConnectionString(TTaxConnections::MakeConnectionString(
             TaxHardPassword, TaxHardUser, "master", GetTaxModule().ServerName));
-        for (const auto& batch : batches) connection.ExecSQL(prefix + LinesText(batch));
+        for (const auto& batch : batches) connection.ExecSQL(prefix + batch);
     }
 }
 
