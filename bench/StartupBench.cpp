@@ -2,6 +2,7 @@
 // database module made with its connection test), each time in a new process, against the
 // same toolkit's window shown by a process that does nothing else.
 #include "BenchSuite.h"
+#include "ChildProcess.h"
 #include "Clocks.h"
 #include "PairedRun.h"
 
@@ -9,13 +10,9 @@
 
 #include <cstdio>
 #include <ctime>
-#include <spawn.h>
+#include <stdexcept>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -27,46 +24,19 @@ struct TProbeReport {
     double MaxRssKB = 0;
 };
 
-std::string ProbeFile()
-{
-    char self[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    std::string folder(self, length > 0 ? static_cast<std::size_t>(length) : 0);
-    return folder.substr(0, folder.rfind('/') + 1) + "tarnwick_startup_probe";
-}
-
 // Starts the probe and reads its one line.
 TProbeReport RunProbe(const std::vector<std::string>& mode)
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const std::string probe = ProbeFile();
-    std::vector<std::string> arguments = {probe, std::to_string(now.tv_sec * 1000000000LL + now.tv_nsec)};
+    std::vector<std::string> arguments = {bench::ProgramFolder() + "tarnwick_startup_probe",
+                                          std::to_string(now.tv_sec * 1000000000LL + now.tv_nsec)};
     arguments.insert(arguments.end(), mode.begin(), mode.end());
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    int output[2];
-    if (pipe(output) != 0) throw std::runtime_error("No pipe for the probe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(output[1]);
-    std::string line;
-    char buffer[256];
-    for (ssize_t n; (n = read(output[0], buffer, sizeof(buffer))) > 0;)
-        line.append(buffer, static_cast<std::size_t>(n));
-    close(output[0]);
-    int status = 0;
-    if (spawned == 0) waitpid(pid, &status, 0);
+    const bench::TChildOutcome outcome = bench::RunChild(arguments, true);
     TProbeReport report;
-    if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(line.c_str(), "%lf %lf %lf", &report.ShownMs, &report.CpuMs, &report.MaxRssKB) != 3)
-        throw std::runtime_error("The probe failed: " + line);
+    if (outcome.ExitCode != 0 || std::sscanf(outcome.Output.c_str(), "%lf %lf %lf", &report.ShownMs,
+                                             &report.CpuMs, &report.MaxRssKB) != 3)
+        throw std::runtime_error("The probe failed: " + outcome.Output);
     return report;
 }
 
