@@ -1,6 +1,8 @@
 // The benchmark program's start: --size=small runs every benchmark at a small size (CI),
 // the default is the size the figures in bench/README.md are taken at. The window's work
-// runs on Qt's offscreen platform unless another is chosen.
+// runs on Qt's offscreen platform unless another is chosen. The heap keeps what it is
+// given back: otherwise every buffer of megabytes is fresh pages from the kernel, whose
+// cost depends on what ran before and hides the work measured (subject and peer alike).
 #include "BenchSize.h"
 #include "BenchSuite.h"
 #include "gui/QtApplication.h"
@@ -10,10 +12,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <malloc.h>
 #include <vector>
 
 int main(int argc, char** argv)
 {
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     std::vector<char*> arguments;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--size=small") == 0)

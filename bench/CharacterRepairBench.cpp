@@ -68,6 +68,6 @@ void CharacterRepairOverTheSuite(benchmark::State& state)
     state.counters["peak_heap_MB"] = static_cast<double>(peakHeap) / (1 << 20);
     if (changed == 0) state.SkipWithError("The repairs changed no document");
 }
-BENCHMARK(CharacterRepairOverTheSuite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CharacterRepairOverTheSuite)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 } // namespace

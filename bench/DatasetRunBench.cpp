@@ -87,7 +87,7 @@ void DatasetRunThroughSimulator(benchmark::State& state)
     const double subjectCpu = run.Subject().Cpu * static_cast<double>(state.iterations());
     state.counters["outside_server"] = subjectCpu > 0 ? 1 - serverCpu / subjectCpu : 0;
 }
-BENCHMARK(DatasetRunThroughSimulator)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DatasetRunThroughSimulator)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 void DatasetRunThroughOdbc(benchmark::State& state)
 {
@@ -127,6 +127,6 @@ void DatasetRunThroughOdbc(benchmark::State& state)
     if (peerFailed) state.SkipWithError("bsqldb (freetds-bin) failed on a dataset's batches");
     ReportDatasets(state, run, form, batches.size());
 }
-BENCHMARK(DatasetRunThroughOdbc)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DatasetRunThroughOdbc)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 } // namespace

@@ -69,6 +69,6 @@ void ExportRowsToFile(benchmark::State& state)
     state.counters["heap_per_file_byte"] = static_cast<double>(peakBytes) / static_cast<double>(fileBytes);
     state.counters["outside_server"] = cpu > 0 ? 1 - serverCpu / cpu : 0;
 }
-BENCHMARK(ExportRowsToFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ExportRowsToFile)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 } // namespace

@@ -58,7 +58,7 @@ void ScriptLoadAndScan(benchmark::State& state)
     ReportSize(state);
     if (form.ScriptLines.size() < 16) state.SkipWithError("The script was not loaded");
 }
-BENCHMARK(ScriptLoadAndScan)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ScriptLoadAndScan)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
 
 // The batches sent to each dataset.
 void ScriptBatchTexts(benchmark::State& state)
@@ -71,6 +71,6 @@ void ScriptBatchTexts(benchmark::State& state)
     ReportSize(state);
     state.counters["batches"] = static_cast<double>(batches);
 }
-BENCHMARK(ScriptBatchTexts)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ScriptBatchTexts)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
 
 } // namespace

@@ -75,6 +75,6 @@ void StartupToShownWindow(benchmark::State& state)
     state.counters["max_rss_MB"] = program.MaxRssKB / 1024;
     state.counters["bare_max_rss_MB"] = bare.MaxRssKB / 1024;
 }
-BENCHMARK(StartupToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StartupToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
 
 } // namespace

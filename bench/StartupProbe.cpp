@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <sys/resource.h>
 
@@ -23,6 +24,15 @@ namespace {
 using namespace tarnwick;
 
 long long SinceNs = 0;
+
+// The process's own peak resident size (ru_maxrss may carry the starting process's over).
+long PeakResidentKB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
 
 void ReportShown()
 {
@@ -34,7 +44,7 @@ void ReportShown()
     const double shownMs = static_cast<double>(now.tv_sec * 1000000000LL + now.tv_nsec - SinceNs) * 1e-6;
     const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-3;
-    std::printf("%.3f %.3f %ld\n", shownMs, cpuMs, usage.ru_maxrss);
+    std::printf("%.3f %.3f %ld\n", shownMs, cpuMs, PeakResidentKB());
     std::fflush(stdout);
     ui::Toolkit().Terminate();
 }
