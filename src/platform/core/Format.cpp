@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace tarnwick {
@@ -14,6 +15,12 @@ namespace tarnwick {
 TFormatSettings& FormatSettings()
 {
     static TFormatSettings settings;
+    return settings;
+}
+
+TFormatSettings SetFormatSettings(TFormatSettings settings)
+{
+    std::swap(FormatSettings(), settings);
     return settings;
 }
 
