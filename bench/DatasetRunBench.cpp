@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+
 namespace {
 
 using namespace tarnwick;
@@ -98,10 +100,12 @@ void DatasetRunThroughOdbc(benchmark::State& state)
     // Each dataset's batches as bsqldb reads them: each ended by a "go" line.
     const TStringList batches = BatchTexts(form.ScriptLines);
     std::vector<std::string> inputs;
+    const std::filesystem::path folder = bench::BenchFolder() / "bsqldb";
+    std::filesystem::create_directories(folder);
     for (const auto& id : form.DatasetIds) {
         std::string text;
         for (const auto& batch : batches) text += DatasetUsePrefix(id) + batch + "go\r\n";
-        inputs.push_back((bench::BenchFolder() / ("bsqldb-TaxData" + id + ".sql")).string());
+        inputs.push_back((folder / ("TaxData" + id + ".sql")).string());
         os::Files().WriteText(inputs.back(), text);
     }
     sandbox::TOdbcDoor door(suite.Suite().DataSource(), suite.Suite().SimRoot());
