@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace tarnwick {
 namespace {
@@ -138,13 +139,29 @@ TEST_F(ToolInUseLockTest, AnotherToolsLockIsReportedWithItsDetailsAndSurvivesThe
     std::filesystem::remove(LocksFolder() / "Tool.det");
     EXPECT_EQ(ToolInUseMessage(), "A Vexholm Taxation utility is currently in use.");
 
+    // The installation checker, noting what it was asked to check.
+    const std::filesystem::path tools =
+        suite.Sandbox().UncRoot() / "SRV01" / "VexholmTaxationReadOnly" / "Tools";
+    const std::filesystem::path asked = tools / "asked.txt";
+    std::filesystem::create_directories(tools);
+    std::ofstream(tools / "Kelmoor.exe") << "#!/bin/sh\necho \"$@\" > '" << asked.string() << ".tmp'\nmv '"
+                                         << asked.string() << ".tmp' '" << asked.string() << "'\n";
+    std::filesystem::permissions(tools / "Kelmoor.exe", std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+
     EXPECT_FALSE(AcquireToolLock(false));
     const auto boxes = suite.Toolkit->Boxes();
-    ASSERT_GE(boxes.size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes.front().Kind, ui::TMsgDlgType::mtWarning);
     EXPECT_EQ(boxes.front().Text,
               "Unable to initiate tool.\r\nThe Vexholm Installation Checker will now run.");
     EXPECT_TRUE(Exists("Tool.use"));
+    EXPECT_TRUE(suite.Toolkit->Terminated());
+    for (int i = 0; i < 500 && !std::filesystem::exists(asked); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string switches;
+    std::getline(std::ifstream(asked), switches);
+    EXPECT_EQ(switches, "/WORKSTATION");
 }
 
 TEST_F(ToolInUseLockTest, TwoToolsRacingForTheLockHaveExactlyOneWinner)
