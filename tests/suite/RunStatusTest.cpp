@@ -360,6 +360,7 @@ TEST_F(RunStatusTest, TheRepairToolAsksWhenTheUsersCannotBeListed)
     const std::string question =
         "Unable to determine if users are in  Vexholm Taxation.\r\n\r\nInvalid object name "
         "'AppsInUse'.\r\n\r\nChoose Yes to allow this tool to start, or No to exit.";
+    suite->Reported.clear();
     // Yes: the check goes on as if nobody were in the suite.
     suite->Toolkit->Answer(ui::mrYes);
     EXPECT_EQ(Check<TSpecialToolRunStatus>(), TOutcome(arRun, NotApplicable));
@@ -370,6 +371,7 @@ TEST_F(RunStatusTest, TheRepairToolAsksWhenTheUsersCannotBeListed)
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].Text, question);
     EXPECT_EQ(boxes[0].Kind, ui::TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(suite->Reported, TStringList(2, "Invalid object name 'AppsInUse'."));
     EXPECT_THROW(Check<TToolRunStatus>(), EOleException);
 }
 
