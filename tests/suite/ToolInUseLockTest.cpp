@@ -139,16 +139,6 @@ TEST_F(ToolInUseLockTest, AnotherToolsLockIsReportedWithItsDetailsAndSurvivesThe
     std::filesystem::remove(LocksFolder() / "Tool.det");
     EXPECT_EQ(ToolInUseMessage(), "A Vexholm Taxation utility is currently in use.");
 
-    // The installation checker, noting what it was asked to check.
-    const std::filesystem::path tools =
-        suite.Sandbox().UncRoot() / "SRV01" / "VexholmTaxationReadOnly" / "Tools";
-    const std::filesystem::path asked = tools / "asked.txt";
-    std::filesystem::create_directories(tools);
-    std::ofstream(tools / "Kelmoor.exe") << "#!/bin/sh\necho \"$@\" > '" << asked.string() << ".tmp'\nmv '"
-                                         << asked.string() << ".tmp' '" << asked.string() << "'\n";
-    std::filesystem::permissions(tools / "Kelmoor.exe", std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::add);
-
     EXPECT_FALSE(AcquireToolLock(false));
     const auto boxes = suite.Toolkit->Boxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -157,11 +147,19 @@ TEST_F(ToolInUseLockTest, AnotherToolsLockIsReportedWithItsDetailsAndSurvivesThe
               "Unable to initiate tool.\r\nThe Vexholm Installation Checker will now run.");
     EXPECT_TRUE(Exists("Tool.use"));
     EXPECT_TRUE(suite.Toolkit->Terminated());
-    for (int i = 0; i < 500 && !std::filesystem::exists(asked); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::string switches;
-    std::getline(std::ifstream(asked), switches);
-    EXPECT_EQ(switches, "/WORKSTATION");
+    // The suite's installation checker notes each start in its log, once it has ended.
+    const std::filesystem::path checkerLog =
+        suite.Sandbox().UncRoot() / "SRV01" / "VexholmTaxationReadOnly" / "Tools" / "Kelmoor.log";
+    const auto written = [&checkerLog] {
+        std::ifstream in(checkerLog, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text.ends_with("\r\n");
+    };
+    for (int i = 0; i < 3000 && !written(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(written());
+    std::string start;
+    std::getline(std::ifstream(checkerLog), start);
+    EXPECT_TRUE(StartsText("/WORKSTATION ", start)) << start;
 }
 
 TEST_F(ToolInUseLockTest, TwoToolsRacingForTheLockHaveExactlyOneWinner)
