@@ -25,6 +25,13 @@ std::vector<TStringList> SplitBatches(const TStringList& lines)
     return batches;
 }
 
+TStringList BatchTexts(const TStringList& lines)
+{
+    TStringList texts;
+    for (const auto& batch : SplitBatches(lines)) texts.push_back(LinesText(batch));
+    return texts;
+}
+
 TStringList SplitDatasetList(std::string_view value)
 {
     return SplitDelimited(value, TDelimitedRules{.Delimiter = ';', .Quote = '"'});
@@ -35,14 +42,15 @@ std::string DatasetUsePrefix(std::string_view datasetId) { return Format("use [T
 void RunAgainstDatasetBatches(const TStringList& lines, const TStringList& datasetIds,
                               const TTaxModule& module)
 {
-    const std::vector<TStringList> batches = SplitBatches(lines);
+    // Each batch's text is made once, not once per dataset.
+    const TStringList batches = BatchTexts(lines);
     for (const auto& id : datasetIds) {
         const std::string prefix = DatasetUsePrefix(id);
         const ui::TScopedCursor hourGlass(ui::TCursor::crHourGlass);
         TVexholmADOConnection connection;
         connection.SetConnectionString(
             TTaxConnections::MakeConnectionString(TaxHardPassword, TaxHardUser, "master", module.ServerName));
-        for (const auto& batch : batches) connection.ExecSQL(prefix + LinesText(batch));
+        for (const auto& batch : batches) connection.ExecSQL(prefix + batch);
     }
 }
 
