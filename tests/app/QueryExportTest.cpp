@@ -88,6 +88,21 @@ TEST_F(QueryExportTest, NoRowsGiveAnEmptyFileAndCancelGivesNone)
     EXPECT_FALSE(std::filesystem::exists(folder / "DataExtract.csv"));
 }
 
+TEST_F(QueryExportTest, TheQueryAndItsConnectionLastUntilTheFileIsSaved)
+{
+    const auto sessions = [this] {
+        return suite.Scalar("master",
+                            "SELECT COUNT(*) FROM master.dbo.sysprocesses WHERE loginame = 'TaxSoft'");
+    };
+    const std::string before = sessions();
+    std::string whileChoosing;
+    Toolkit().OnSaveDialogShown([&] { whileChoosing = sessions(); });
+    EXPECT_EQ(Export({"SELECT DataNumber FROM KQ22 ORDER BY DataNumber"}),
+              "\"DataNumber\"\r\n\"1\"\r\n\"2\"\r\n");
+    EXPECT_EQ(std::stoi(whileChoosing), std::stoi(before) + 1);
+    EXPECT_EQ(sessions(), before);
+}
+
 TEST_F(QueryExportTest, FailuresAreRaised)
 {
     try {
