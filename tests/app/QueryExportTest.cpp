@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/os/CommandLine.h"
+#include "support/platform/SimulatedServer.h"
 #include "support/platform/TempFolder.h"
 #include "support/system/SimulatedSuite.h"
 
@@ -100,7 +101,8 @@ TEST_F(QueryExportTest, TheQueryAndItsConnectionLastUntilTheFileIsSaved)
     EXPECT_EQ(Export({"SELECT DataNumber FROM KQ22 ORDER BY DataNumber"}),
               "\"DataNumber\"\r\n\"1\"\r\n\"2\"\r\n");
     EXPECT_EQ(std::stoi(whileChoosing), std::stoi(before) + 1);
-    EXPECT_EQ(sessions(), before);
+    // Through the server's wire protocol the server sees the session end a moment later.
+    EXPECT_TRUE(test::PumpUntil([&] { return sessions() == before; }, std::chrono::seconds(10)));
 }
 
 TEST_F(QueryExportTest, FailuresAreRaised)
@@ -112,6 +114,16 @@ TEST_F(QueryExportTest, FailuresAreRaised)
         EXPECT_EQ(error.Message(), "CommandText does not return a result set");
     }
     EXPECT_TRUE(Toolkit().Dialogs().empty());
+
+    suite.Server().RefuseLogin("TaxSoft");
+    try {
+        ExportQueryToFile({"SELECT DataNumber FROM KQ22"}, GetTaxModule());
+        ADD_FAILURE() << "a refused login exported";
+    } catch (const Exception& error) {
+        EXPECT_TRUE(error.Message().starts_with("Login failed for user 'TaxSoft'.")) << error.Message();
+    }
+    EXPECT_TRUE(Toolkit().Dialogs().empty());
+    suite.Server().RefuseLogin("TaxSoft", false);
 
     Toolkit().AnswerSave(folder / "missing/DataExtract.csv");
     EXPECT_THROW(ExportQueryToFile({"SELECT DataNumber FROM KQ22"}, GetTaxModule()), EInOutError);
