@@ -64,6 +64,14 @@ protected:
                 ""};
     }
     static TStringList Footer() { return {"", Separator, Blanks + "Report Finished on <time>", Separator}; }
+    // The report of a run whose script asks for no backup and succeeds.
+    static TStringList ReportWithoutBackup()
+    {
+        return Joined({Header(),
+                       {"   INFO:  Skipping automatic backup operation as per script.",
+                        "   INFO:  Running Script... <time>"},
+                       Footer()});
+    }
     // A multi-line message as the log lays it out.
     static TStringList Logged(const std::string& prefix, const std::string& text)
     {
@@ -191,6 +199,8 @@ TEST_F(RunScenarioTest, ACancelledConfirmationLeavesRunForASecondRunWithItsOwnRe
                      "If it is not possible to take a backup, you may choose to run the utility without a "
                      "backup at your own risk.",
                      "", "", "Click Run to start again, or click Close to exit."}));
+    EXPECT_EQ(BoxTexts().size(), 2u);
+    EXPECT_EQ(toolkit->ConfirmBackup()->AcceptChecked, false);
     EXPECT_TRUE(form->Window().ButtonEnabled(TWindowButton::btnUpdate));
     EXPECT_TRUE(form->Window().ButtonEnabled(TWindowButton::btnClose));
     EXPECT_FALSE(ToolLockHeld());
@@ -242,6 +252,8 @@ TEST_F(RunScenarioTest, AScriptPerDatasetChangesTheChosenDatasetsOnly)
               (TStringList{"Checking software version...", "", "Running Script...", "", "",
                            std::string(ScriptCompletedLine)}));
     EXPECT_EQ(SentBy("TaxHard").size(), 4u);
+    EXPECT_TRUE(toolkit->Dialogs().empty());
+    EXPECT_EQ(LogFile(*form), ReportWithoutBackup());
     for (int dataset : {1, 2, 3}) {
         const std::string name =
             suite.Scalar(Format("TaxData%d", {dataset}), "SELECT ClientName FROM KQ01 WHERE ClientNumber=1");
@@ -263,6 +275,11 @@ TEST_F(RunScenarioTest, AnExportSavesTheRowsToTheChosenFile)
               "\"DataNumber\",\"Description\"\r\n\"1\",\"Dataset1\"\r\n\"2\",\"Dataset2\"\r\n\"3\","
               "\"Dataset3\"\r\n");
     EXPECT_TRUE(SentBy("TaxHard").empty());
+    ASSERT_EQ(toolkit->Dialogs().size(), 1u);
+    EXPECT_EQ(toolkit->Dialogs()[0].Dialog, test::TDialogKind::SaveDialog);
+    EXPECT_EQ(form->Window().MessageLines(),
+              (TStringList{CheckingLine, "", "Running Script...", "", "", std::string(ScriptCompletedLine)}));
+    EXPECT_EQ(LogFile(*form), ReportWithoutBackup());
     EXPECT_EQ(form->Window().ButtonCaption(TWindowButton::btnClose), "Finish");
 }
 
@@ -280,6 +297,16 @@ TEST_F(RunScenarioTest, AFullVersionUpdateRecordsTheVersionAndTakesAFreshBackup)
                      "", "Running Script...", "", "Taking an updated backup following script completion.",
                      "Taking a backup - please wait...", "Backup completed successfully.", "", "",
                      std::string(ScriptCompletedLine)}));
+    EXPECT_EQ(BoxTexts(), TStringList{FirstQuestion});
+    EXPECT_EQ(
+        LogFile(*form),
+        Joined({Header(),
+                Logged("   INFO:  ", FirstQuestion),
+                {"   INFO:  Chosen to take Backup", "   INFO:  Taking a backup - please wait...",
+                 "   INFO:  Backup completed successfully.", "   INFO:  Running Script... <time>",
+                 "   INFO:  Taking an updated backup following script completion.",
+                 "   INFO:  Taking a backup - please wait...", "   INFO:  Backup completed successfully."},
+                Footer()}));
     EXPECT_EQ(os::Files().ReadText(VersionRecordPath()), "CurrentVersion=28.2.0.1;Vexholm Taxation\r\n");
     EXPECT_EQ(Setting("FullVersion"), "28.2.0.1");
     EXPECT_TRUE(TextToBool(Setting("ZBkUpActionPostInstBkUp:Success")));
