@@ -262,6 +262,25 @@ TEST_F(RunScenarioTest, AScriptPerDatasetChangesTheChosenDatasetsOnly)
     EXPECT_FALSE(ToolLockHeld());
 }
 
+TEST_F(RunScenarioTest, ARepairToolRunsWhereTheLastUpdateDidNotComplete)
+{
+    // The suite's own gate would send the person to the installation checker; a script that
+    // mends a broken installation gets the repair tools' gate, even when it also says [NOLOGOUT].
+    suite.SetSetting("TaxMaster", "MasterSettings", "UpdateComplete", "False");
+    UseScript({"PRINT '[FIXESBROKEN] [NOLOGOUT]'", "USE TaxMaster",
+               "UPDATE MasterSettings SET Value='True' WHERE Name='UpdateComplete'"});
+    const auto form = Ready();
+    PressRun(*form);
+
+    EXPECT_EQ(form->Window().MessageLines(),
+              (TStringList{"Checking software version...", "", "Running Script...", "", "",
+                           std::string(ScriptCompletedLine)}));
+    EXPECT_TRUE(toolkit->Dialogs().empty());
+    EXPECT_EQ(LogFile(*form), ReportWithoutBackup());
+    EXPECT_EQ(Setting("UpdateComplete"), "True");
+    EXPECT_TRUE(ToolLockHeld());
+}
+
 TEST_F(RunScenarioTest, AnExportSavesTheRowsToTheChosenFile)
 {
     UseScript(
