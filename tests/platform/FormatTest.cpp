@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 using namespace tarnwick;
 
 TEST(Format, PatternLanguage)
@@ -36,6 +39,21 @@ TEST(Format, MismatchedArgumentsRaiseConvertError)
         FAIL();
     } catch (const EConvertError& e) {
         EXPECT_EQ(e.Message(), "Format '%q' invalid or incompatible with argument");
+    }
+}
+
+// Long numbers overflowed the pattern reader, and a nine-digit width asked for a gigabyte.
+TEST(Format, LongNumbersInAPatternAreRefused)
+{
+    EXPECT_EQ(Format("%9999s|", {"x"}).size(), 10000u);
+    for (const char* pattern : {"%10000s", "%999999999d", "%.10000f", "%.2147483648d", "%99999999999:s"}) {
+        try {
+            Format(pattern, {1});
+            ADD_FAILURE() << pattern;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(),
+                      std::string("Format '") + pattern + "' invalid or incompatible with argument");
+        }
     }
 }
 
@@ -79,6 +97,34 @@ TEST(DateTime, SerialNumbersAndParts)
     EXPECT_EQ((std::vector<int>{p.Year, p.Month, p.Day, p.Hour, p.Minute, p.Second, p.Millisecond}),
               (std::vector<int>{2024, 2, 29, 23, 59, 59, 999}));
     EXPECT_THROW(EncodeDate(2023, 2, 29), EConvertError);
+}
+
+// Serials without a whole number of days, or beyond the year 9999, were converted to
+// integers regardless (undefined behaviour).
+TEST(DateTime, SerialsOutsideTheCalendarAreConvertErrors)
+{
+    EXPECT_EQ(DateTimeToStr(EncodeDate(1, 1, 1)), "01/01/0001");
+    EXPECT_EQ(DateTimeToStr(EncodeDate(9999, 12, 31) + EncodeTime(23, 59, 59, 999)), "31/12/9999 23:59:59");
+    const std::pair<double, const char*> cases[] = {
+        {std::nan(""), "'NAN' is not a valid date and time"},
+        {HUGE_VAL, "'INF' is not a valid date and time"},
+        {-HUGE_VAL, "'-INF' is not a valid date and time"},
+        {9.3e18, "'9.3E+18' is not a valid date and time"},
+        {-1e300, "'-1E+300' is not a valid date and time"},
+        {EncodeDate(9999, 12, 31) + 1, "'2958466' is not a valid date and time"},
+        {EncodeDate(1, 1, 1) - 1, "'-693594' is not a valid date and time"},
+        // Rounds up to the first millisecond of the year 10000.
+        {EncodeDate(9999, 12, 31) + 0.9999999999, "'2958466' is not a valid date and time"},
+    };
+    for (const auto& [serial, message] : cases) {
+        try {
+            FormatDateTime("yyyy dddd", serial);
+            ADD_FAILURE() << serial;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
+        EXPECT_THROW(DecodeDateTime(serial), EConvertError);
+    }
 }
 
 TEST(DateTime, DefaultTextLeavesOutMidnight)
