@@ -2,7 +2,7 @@
 
 namespace tarnwick::test {
 
-OsSandbox::OsSandbox()
+OsSandbox::OsSandbox() : lockFolder_("TARNWICK_LOCK_DIR", Paths.MakeFolder("tmp"))
 {
     Folders->Temp = Paths.MakeFolder("tmp") + "/";
     Folders->CommonAppData = Paths.MakeFolder("common") + "/";

@@ -4,6 +4,7 @@
 #include "platform/os/SystemFolders.h"
 #include "support/PathSandbox.h"
 #include "support/RegistrySandbox.h"
+#include "support/ScopedEnvironment.h"
 
 #include <memory>
 #include <string>
@@ -29,8 +30,9 @@ public:
 };
 
 // Everything of the machine a test may touch, in temporary folders: the share and drive
-// roots, both registry files, a temporary and a common application-data folder, and the
-// machine's names (SRV01, jbloggs). The machine's own services return when it goes.
+// roots, both registry files, a temporary and a common application-data folder, the folder
+// of the named locks (the temporary one), and the machine's names (SRV01, jbloggs). The
+// machine's own services return when it goes.
 class OsSandbox {
 public:
     OsSandbox();
@@ -44,6 +46,7 @@ public:
     std::shared_ptr<FixedMachineIdentity> Identity = std::make_shared<FixedMachineIdentity>();
 
 private:
+    ScopedEnvironment lockFolder_;
     std::shared_ptr<os::ISpecialFolders> previousFolders_;
     std::shared_ptr<os::IMachineIdentity> previousIdentity_;
 };

@@ -20,6 +20,7 @@ constexpr const char* SandboxVariables[] = {"TARNWICK_UNC_ROOT",
                                             "TARNWICK_COMMON_APPDATA",
                                             "TARNWICK_SIM_ROOT",
                                             "TMPDIR",
+                                            "TARNWICK_LOCK_DIR",
                                             "TARNWICK_COMPUTERNAME"};
 } // namespace
 
