@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       "an ISO date read is written and read again alike");
     }
     double serial = 0;
-    std::memcpy(&serial, parts[2].data(), std::min(parts[2].size(), sizeof serial));
+    if (!parts[2].empty()) std::memcpy(&serial, parts[2].data(), std::min(parts[2].size(), sizeof serial));
     try {
         FormatDateTime(parts[1].substr(0, 64), serial);
         const TDateParts decoded = DecodeDateTime(serial);
