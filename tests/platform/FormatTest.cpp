@@ -139,6 +139,11 @@ TEST(DateTime, DefaultTextLeavesOutMidnight)
 
 TEST(DateTime, ParsesItsOwnText)
 {
+    // Before 1899-12-30 the time counts away from zero: it was added, giving the next day's
+    // complement ("31/12/0999 23:05" read back as "01/01/1000 00:55:00").
+    for (const char* text : {"31/12/0999 23:05:00", "29/12/1899 06:00:00", "30/12/1899 06:00:00"})
+        EXPECT_EQ(DateTimeToStr(StrToDateTime(text)), text);
+    EXPECT_EQ(EncodeDateTime({1899, 12, 29, 6, 0, 0, 0}), -1.25);
     const TDateTime value = EncodeDate(2025, 4, 6) + EncodeTime(9, 5, 7);
     EXPECT_EQ(StrToDateTime(DateTimeToStr(value)), value);
     EXPECT_EQ(StrToDateTime("6/4/2025"), EncodeDate(2025, 4, 6));

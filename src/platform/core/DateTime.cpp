@@ -180,8 +180,11 @@ TDateTime EncodeTime(int hour, int minute, int second, int millisecond)
 
 TDateTime EncodeDateTime(const TDateParts& parts)
 {
-    return EncodeDate(parts.Year, parts.Month, parts.Day) +
-           EncodeTime(parts.Hour, parts.Minute, parts.Second, parts.Millisecond);
+    // Before 1899-12-30 the serial is negative and its fraction counts away from zero, as
+    // DecodeDateTime reads it.
+    const TDateTime date = EncodeDate(parts.Year, parts.Month, parts.Day);
+    const TDateTime time = EncodeTime(parts.Hour, parts.Minute, parts.Second, parts.Millisecond);
+    return date < 0 ? date - time : date + time;
 }
 
 TDateParts DecodeDateTime(TDateTime value)
