@@ -99,12 +99,14 @@ std::filesystem::path MapServerPath(const std::filesystem::path& diskRoot, std::
     std::string rest(windowsPath.substr(2));
     std::size_t start = 0;
     while (start <= rest.size()) {
-        const std::size_t end = rest.find('\\', start);
+        // Windows takes "/" for "\\" too, and ".." stops at the drive's root: no path leaves
+        // the simulated disk.
+        const std::size_t end = rest.find_first_of("\\/", start);
         const std::string part =
             rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part == "..")
-            path = path.parent_path();
-        else if (!part.empty() && part != ".")
+        if (part == "..") {
+            if (path != drive) path = path.parent_path();
+        } else if (!part.empty() && part != ".")
             path = ResolveComponent(path, part);
         if (end == std::string::npos) break;
         start = end + 1;
