@@ -1,0 +1,37 @@
+// Whole batches on a simulated server, through a client connection as the administrative
+// login: whatever the batch, the server answers with rows or with its error text. Batches
+// change the server as they go, as on a real one.
+#include "FuzzSupport.h"
+#include "platform/core/Exceptions.h"
+#include "platform/sql/Connection.h"
+#include "support/SimulatedServer.h"
+
+#include <memory>
+
+using namespace tarnwick;
+
+namespace {
+std::unique_ptr<sql::TADOConnection> connection;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static test::SimulatedServer server(1);
+    connection = std::make_unique<sql::TADOConnection>();
+    connection->SetConnectionString(server.ConnectionString("TaxAdmin", "master"));
+    connection->Open();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    try {
+        if (!connection->Connected()) connection->Open();
+        for (auto rows = connection->ExecuteRecordset(std::string(fuzz::AsText(data, size))); !rows->Eof();
+             rows->MoveNext())
+            for (std::size_t i = 0; i < rows->FieldCount(); ++i) rows->Fields(i).AsString();
+    } catch (const Exception&) {
+        // The server's error, or a value that is no text of its column's kind.
+    }
+    return 0;
+}
