@@ -6,28 +6,42 @@
 #include "platform/sql/Connection.h"
 #include "support/SimulatedServer.h"
 
-#include <memory>
-
 using namespace tarnwick;
 
 namespace {
-std::unique_ptr<sql::TADOConnection> connection;
+
+// Connected while it is made, so the simulator's process-wide state, made by the first
+// connect, outlives the connection at exit.
+struct TFixture {
+    test::SimulatedServer Server{1};
+    sql::TADOConnection Connection;
+    TFixture()
+    {
+        Connection.SetConnectionString(Server.ConnectionString("TaxAdmin", "master"));
+        Connection.Open();
+    }
+};
+
+sql::TADOConnection& Connection()
+{
+    static TFixture fixture;
+    return fixture.Connection;
 }
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static test::SimulatedServer server(1);
-    connection = std::make_unique<sql::TADOConnection>();
-    connection->SetConnectionString(server.ConnectionString("TaxAdmin", "master"));
-    connection->Open();
+    Connection();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     try {
-        if (!connection->Connected()) connection->Open();
-        for (auto rows = connection->ExecuteRecordset(std::string(fuzz::AsText(data, size))); !rows->Eof();
+        sql::TADOConnection& connection = Connection();
+        if (!connection.Connected()) connection.Open();
+        for (auto rows = connection.ExecuteRecordset(std::string(fuzz::AsText(data, size))); !rows->Eof();
              rows->MoveNext())
             for (std::size_t i = 0; i < rows->FieldCount(); ++i) rows->Fields(i).AsString();
     } catch (const Exception&) {
