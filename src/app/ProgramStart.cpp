@@ -8,6 +8,7 @@
 #include "suite/DisplayVersion.h"
 #include "suite/SuiteEnvironment.h"
 #include "suite/TaxSuiteStatus.h"
+#include "suite/ToolInUseLock.h"
 
 namespace tarnwick {
 
@@ -16,13 +17,11 @@ TProgram::TProgram(TStringList arguments) : arguments_(std::move(arguments))
     os::SetCommandLineArgs(arguments_);
     InitialiseSuiteEnvironment();
     InitialiseAppInfo();
-    // Error reporting (the crash-report engine's configuration, the application-wide handler
-    // and the fixed locale settings) belongs here, before the window exists; its undoing goes
-    // first in the destructor.
 }
 
 TProgram::~TProgram()
 {
+    ReleaseToolLock();
     ReleaseSuiteStatus();
     FinaliseSuiteEnvironment();
     ReleaseTaxModule();

@@ -2,29 +2,16 @@
 // started on a simulated suite (the scan's [VERSION] and ALL read the suite's databases).
 #include "FuzzSupport.h"
 #include "app/UpgradeForm.h"
-#include "db/TaxModule.h"
 #include "platform/core/Exceptions.h"
-#include "suite/AppInfo.h"
 #include "suite/DisplayVersion.h"
-#include "suite/SuiteEnvironment.h"
-#include "support/ScriptedToolkit.h"
-#include "support/SuiteSandboxFixture.h"
-
-#include <chrono>
-#include <memory>
-#include <thread>
+#include "support/platform/ScriptedToolkit.h"
+#include "support/system/SimulatedSuite.h"
 
 using namespace tarnwick;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static test::ScopedSuiteSandbox suite;
-    static test::ScopedScriptedToolkit toolkit;
-    // The connection test waits for the simulated server in real time.
-    toolkit->OnSleep(
-        [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); });
-    InitialiseSuiteEnvironment();
-    InitialiseAppInfo();
+    static test::SimulatedSuite suite;
     VersionSuffix();
     return 0;
 }

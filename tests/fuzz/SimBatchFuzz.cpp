@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 #include "platform/core/Exceptions.h"
 #include "platform/sql/Connection.h"
-#include "support/SimulatedServer.h"
+#include "support/platform/SimulatedServer.h"
 
 using namespace tarnwick;
 

@@ -1,7 +1,8 @@
 // sqlsim: the simulated SQL Server's shell. Makes a server with the suite's databases,
 // runs a T-SQL batch against one as a given login and database and prints every result
-// set as CSV, sets a server's state and prints its statement log.
+// set as CSV, sets a server's state and its other controls and prints its statement log.
 
+#include "SimControlCommands.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Strings.h"
@@ -28,6 +29,7 @@ namespace {
 
 const char* Usage =
     "usage: sqlsim [--root FOLDER] COMMAND ...\n"
+    "       sqlsim --help\n"
     "  create SERVER [--datasets N]      make a server with master, TaxMaster, TaxReadOnly,\n"
     "                                    TaxSecurities and TaxData1..N (default 1)\n"
     "  run SERVER [--login L] [--password P] [--database D] [FILE | -e SQL]\n"
@@ -82,6 +84,7 @@ void PrintRows(const TRowSet& rows)
 struct TArguments {
     std::vector<std::string> Positional;
     std::map<std::string, std::string> Options;
+    bool Help = false;
 };
 
 TArguments Parse(int argc, char** argv)
@@ -89,7 +92,9 @@ TArguments Parse(int argc, char** argv)
     TArguments arguments;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
-        if (word.size() > 1 && word[0] == '-' && i + 1 < argc)
+        if (word == "--help" || word == "-h")
+            arguments.Help = true;
+        else if (word.size() > 1 && word[0] == '-' && i + 1 < argc)
             arguments.Options[word] = argv[++i];
         else
             arguments.Positional.push_back(word);
@@ -187,8 +192,12 @@ int Serve(const TArguments& arguments)
 int main(int argc, char** argv)
 {
     const TArguments arguments = Parse(argc, argv);
+    if (arguments.Help) {
+        std::cout << Usage << sqlsim::ControlUsage;
+        return 0;
+    }
     if (arguments.Positional.size() < 2) {
-        std::cerr << Usage;
+        std::cerr << Usage << sqlsim::ControlUsage;
         return 2;
     }
     if (arguments.Options.count("--root")) sim::SetSimRoot(arguments.Options.at("--root"));
@@ -204,10 +213,12 @@ int main(int argc, char** argv)
             return SetState(arguments.Positional[1], arguments.Positional[2]);
         if (command == "log") return PrintLog(arguments.Positional[1]);
         if (command == "serve") return Serve(arguments);
+        if (const auto code = sqlsim::RunControlCommand(arguments.Positional, arguments.Options))
+            return *code;
     } catch (const std::exception& error) {
         std::cerr << Out(error.what()) << "\n";
         return 1;
     }
-    std::cerr << Usage;
+    std::cerr << Usage << sqlsim::ControlUsage;
     return 2;
 }

@@ -14,7 +14,11 @@ TStringList& Args()
 
 const TStringList& CommandLineArgs() { return Args(); }
 
-void SetCommandLineArgs(TStringList args) { Args() = std::move(args); }
+TStringList SetCommandLineArgs(TStringList args)
+{
+    Args().swap(args);
+    return args;
+}
 
 bool FindCmdLineSwitch(std::string_view name)
 {
@@ -24,5 +28,7 @@ bool FindCmdLineSwitch(std::string_view name)
             return true;
     return false;
 }
+
+bool StartedAsAutomationServer() { return FindCmdLineSwitch("AUTOMATION") || FindCmdLineSwitch("EMBEDDING"); }
 
 } // namespace tarnwick::os
