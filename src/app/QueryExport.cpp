@@ -9,11 +9,19 @@ namespace tarnwick {
 
 namespace {
 
+// Appends the field trimmed and quoted, a double quote inside written twice, without a
+// copy of the value: an export holds every field of every row.
 void AppendField(std::string& text, std::size_t column, std::string_view value)
 {
+    std::size_t start = 0;
+    std::size_t end = value.size();
+    while (start < end && IsBlank(value[start])) ++start;
+    while (end > start && IsBlank(value[end - 1])) --end;
     if (column > 0) text += ',';
     text += '"';
-    text += ReplaceAll(Trim(value), "\"", "\"\"");
+    for (std::size_t quote; (quote = value.find('"', start)) < end; start = quote + 1)
+        text.append(value.substr(start, quote + 1 - start)).append(1, '"');
+    text.append(value.substr(start, end - start));
     text += '"';
 }
 
