@@ -9,8 +9,12 @@ using namespace tarnwick;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text = fuzz::AsText(data, size);
-    CleanText(text);
-    PrepareForLoad(text);
+    const std::string cleaned = CleanText(text);
+    std::string inPlace(text);
+    CleanInPlace(inPlace);
+    fuzz::Require(inPlace == cleaned, "cleaning in place gives the cleaned text");
+    if (!NeedsCleaning(text)) fuzz::Require(cleaned == text, "a text that needs no cleaning stays as it is");
+    PrepareForLoad(std::string(text));
     TTessalineXml document(text);
     const std::string written = document.GetXml();
     if (document.SelectNode("")) {
