@@ -43,8 +43,8 @@ private:
 
 // Formats with the pattern language "%[index:][-][width][.precision]type", types
 // d u x s f n e g and "%%". f and n default to two decimals; n adds thousands separators.
-// A pattern that does not match its arguments raises EConvertError
-// "Format '<pattern>' invalid or incompatible with argument".
+// A pattern that does not match its arguments, or that holds a width, precision or index
+// above 9999, raises EConvertError "Format '<pattern>' invalid or incompatible with argument".
 std::string Format(std::string_view pattern, std::initializer_list<FormatArg> args);
 
 // A floating-point number with a fixed number of decimals, halves rounded away from zero.
