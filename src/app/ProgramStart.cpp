@@ -2,6 +2,7 @@
 
 #include "app/UpgradeForm.h"
 #include "db/TaxModule.h"
+#include "diag/CrashReportSetup.h"
 #include "platform/os/CommandLine.h"
 #include "platform/ui/Toolkit.h"
 #include "suite/AppInfo.h"
@@ -16,13 +17,12 @@ TProgram::TProgram(TStringList arguments) : arguments_(std::move(arguments))
     os::SetCommandLineArgs(arguments_);
     InitialiseSuiteEnvironment();
     InitialiseAppInfo();
-    // Error reporting (the crash-report engine's configuration, the application-wide handler
-    // and the fixed locale settings) belongs here, before the window exists; its undoing goes
-    // first in the destructor.
+    globalExceptionHandler_ = ConfigureCrashReports();
 }
 
 TProgram::~TProgram()
 {
+    globalExceptionHandler_.reset();
     ReleaseSuiteStatus();
     FinaliseSuiteEnvironment();
     ReleaseTaxModule();

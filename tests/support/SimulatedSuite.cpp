@@ -2,6 +2,7 @@
 
 #include "db/TaxModule.h"
 #include "diag/CrashReportEngine.h"
+#include "diag/CrashReportSetup.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
@@ -49,6 +50,7 @@ void SimulatedSuite::ResetProgram()
 {
     ReleaseTaxModule();
     ResetCrashReportEngine();
+    ResetErrorReporting();
     ResetVersionSuffix();
     FinaliseAppInfo();
     ResetSuiteEnvironment();
