@@ -8,7 +8,6 @@
 #include "platform/sql/sim/TsqlLexer.h"
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,20 +45,14 @@ public:
 private:
     struct TBatchState;
     void Log(const std::string& kind, const std::string& text) const;
-    void CheckInjectedFailure(const std::string& sql) const;
     void RunStatement(const TStatement& statement, TBatchState& state, bool first);
     void RunSqlite(const TStatement& statement, TBatchState& state, std::vector<TParameter> params);
     void Use(const std::string& name);
-    void OpenDatabase(const TSimDatabase& database);
+    TSqliteDb Open(const TSimDatabase& database) const;
     void Attach(const std::string& name);
-    void RefreshSystemViews();
     void SetOption(const std::vector<TToken>& tokens);
     void AlterDatabase(const std::vector<TToken>& tokens);
     void CheckWritable(const std::string& database);
-    void CheckRowLocks(const TStatement& statement, const std::string& targetDatabase,
-                       const std::vector<TParameter>& params, bool dirtyRead, int commandTimeout);
-    bool LockConflict(const TStatement& statement, const std::string& targetDatabase,
-                      const std::vector<TParameter>& params, bool dirtyRead);
     void Begin();
     void EndTransaction(const char* statement, const char* kind);
 
@@ -69,7 +62,7 @@ private:
     std::string serverName_;
     TSimCatalog catalog_;
     TSimDatabase database_;
-    std::unique_ptr<TSqliteDb> db_;
+    TSqliteDb db_;
     TStringList attached_;
     TIsolationLevel isolation_ = TIsolationLevel::ReadCommitted;
     bool inTransaction_ = false;

@@ -3,27 +3,24 @@
 #include "platform/sql/Driver.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
-// Thin RAII over SQLite for the simulator: one open database file and its statements.
+// Thin RAII over SQLite for the simulator: one open database file and its statements. Both
+// own their handle from the moment SQLite hands it out and are move-only.
 namespace tarnwick::sql::sim {
-
-class TSqliteStatement;
 
 class TSqliteDb {
 public:
     // Opens (creating when asked) the file with a busy timeout and write-ahead logging, so
     // several sessions and processes share it; registers the simulator's functions.
     TSqliteDb(const std::filesystem::path& file, bool create);
-    ~TSqliteDb();
-    TSqliteDb(const TSqliteDb&) = delete;
-    TSqliteDb& operator=(const TSqliteDb&) = delete;
 
-    sqlite3* Handle() const { return db_; }
+    sqlite3* Handle() const { return db_.get(); }
     // Runs statements that take no parameters and return nothing of interest.
     void Exec(const std::string& sql);
     long long Changes() const;
@@ -31,15 +28,15 @@ public:
     std::string ErrorText() const;
 
 private:
-    sqlite3* db_ = nullptr;
+    struct TClose {
+        void operator()(sqlite3* db) const;
+    };
+    std::unique_ptr<sqlite3, TClose> db_;
 };
 
 class TSqliteStatement {
 public:
     TSqliteStatement(TSqliteDb& db, const std::string& sql);
-    ~TSqliteStatement();
-    TSqliteStatement(const TSqliteStatement&) = delete;
-    TSqliteStatement& operator=(const TSqliteStatement&) = delete;
 
     int ParameterCount() const;
     void Bind(int index, const TParameter& parameter); // index from 1
@@ -49,14 +46,16 @@ public:
     bool Step();
     int ColumnCount() const;
     bool ReadOnly() const;
-    sqlite3_stmt* Handle() const { return statement_; }
+    sqlite3_stmt* Handle() const { return statement_.get(); }
     std::string ColumnText(int column) const;
     long long ColumnInt(int column) const;
     bool ColumnIsNull(int column) const;
 
 private:
-    TSqliteDb& db_;
-    sqlite3_stmt* statement_ = nullptr;
+    struct TFinalize {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    std::unique_ptr<sqlite3_stmt, TFinalize> statement_;
 };
 
 // The text of a failing SQLite call, raised as an error the session turns into the

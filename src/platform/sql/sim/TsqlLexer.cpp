@@ -36,24 +36,37 @@ std::size_t ReadQuoted(std::string_view text, std::size_t pos, char close, std::
     throw EOleException(UnclosedQuoteText(value));
 }
 
-const char* StatementKeywords[] = {"SELECT",  "INSERT",   "UPDATE", "DELETE",  "USE",      "PRINT",
-                                   "ALTER",   "SET",      "EXEC",   "EXECUTE", "RESTORE",  "BACKUP",
-                                   "CREATE",  "DROP",     "BEGIN",  "COMMIT",  "ROLLBACK", "RECONFIGURE",
-                                   "DECLARE", "TRUNCATE", "SAVE"};
-
 } // namespace
-
-bool IsStatementKeyword(const TToken& token)
-{
-    if (token.Kind != TTokenKind::Word) return false;
-    for (const char* keyword : StatementKeywords)
-        if (token.Value == keyword) return true;
-    return false;
-}
 
 bool IsWord(const TToken& token, std::string_view upperWord)
 {
     return token.Kind == TTokenKind::Word && token.Value == upperWord;
+}
+
+bool IsWordIn(const TToken& token, std::initializer_list<std::string_view> upperWords)
+{
+    for (const std::string_view word : upperWords)
+        if (IsWord(token, word)) return true;
+    return false;
+}
+
+bool HasWord(const std::vector<TToken>& tokens, std::string_view upperWord)
+{
+    for (const auto& token : tokens)
+        if (IsWord(token, upperWord)) return true;
+    return false;
+}
+
+bool IsStatementKeyword(const TToken& token)
+{
+    return IsWordIn(token, {"SELECT", "INSERT", "UPDATE",   "DELETE",      "USE",     "PRINT",    "ALTER",
+                            "SET",    "EXEC",   "EXECUTE",  "RESTORE",     "BACKUP",  "CREATE",   "DROP",
+                            "BEGIN",  "COMMIT", "ROLLBACK", "RECONFIGURE", "DECLARE", "TRUNCATE", "SAVE"});
+}
+
+bool IsDataStatement(const TToken& token)
+{
+    return IsWordIn(token, {"SELECT", "INSERT", "UPDATE", "DELETE", "CREATE", "DROP", "ALTER"});
 }
 
 std::vector<TToken> Tokenize(std::string_view text)
@@ -150,30 +163,21 @@ bool Continues(const std::vector<TToken>& current, const TToken& keyword, int de
     const TToken& first = current.front();
     const TToken& previous = current.back();
     if (keyword.Value == "SELECT") {
-        if (IsWord(previous, "UNION") || IsWord(previous, "ALL") || IsWord(previous, "EXCEPT") ||
-            IsWord(previous, "INTERSECT") || (previous.Kind == TTokenKind::Symbol && previous.Value == "("))
+        if (IsWordIn(previous, {"UNION", "ALL", "EXCEPT", "INTERSECT"}) ||
+            (previous.Kind == TTokenKind::Symbol && previous.Value == "("))
             return true;
         if (IsWord(first, "INSERT")) {
-            for (const auto& token : current)
-                if (IsWord(token, "VALUES") || IsWord(token, "SELECT")) return false;
-            return true;
+            return !HasWord(current, "VALUES") && !HasWord(current, "SELECT");
         }
         return false;
     }
     if (keyword.Value == "SET") {
-        if (IsWord(first, "UPDATE") || IsWord(first, "ALTER")) {
-            for (const auto& token : current)
-                if (IsWord(token, "SET")) return false;
-            return true;
-        }
-        return false;
+        return IsWordIn(first, {"UPDATE", "ALTER"}) && !HasWord(current, "SET");
     }
-    if (keyword.Value == "DELETE" || keyword.Value == "UPDATE" || keyword.Value == "INSERT")
+    if (IsWordIn(keyword, {"DELETE", "UPDATE", "INSERT"}))
         return IsWord(previous, "ON") || IsWord(first, "CREATE");
-    if (keyword.Value == "EXEC" || keyword.Value == "EXECUTE") return IsWord(first, "INSERT");
-    if (keyword.Value == "USE" || keyword.Value == "PRINT" || keyword.Value == "BEGIN") return false;
-    if (keyword.Value == "COMMIT" || keyword.Value == "ROLLBACK" || keyword.Value == "SAVE") return false;
-    return IsWord(previous, "WITH") && keyword.Value == "RECONFIGURE";
+    if (IsWordIn(keyword, {"EXEC", "EXECUTE"})) return IsWord(first, "INSERT");
+    return IsWord(keyword, "RECONFIGURE") && IsWord(previous, "WITH");
 }
 
 } // namespace

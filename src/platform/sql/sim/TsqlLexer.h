@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,12 @@ struct TStatement {
 std::vector<TStatement> SplitStatements(std::string_view batch, const std::vector<TToken>& tokens);
 
 bool IsWord(const TToken& token, std::string_view upperWord);
+bool IsWordIn(const TToken& token, std::initializer_list<std::string_view> upperWords);
+bool HasWord(const std::vector<TToken>& tokens, std::string_view upperWord);
 // A word that starts a statement of its own (SELECT, USE, PRINT, ...).
 bool IsStatementKeyword(const TToken& token);
+// A word that starts a statement SQLite runs once translated: SELECT, INSERT, UPDATE,
+// DELETE, CREATE, DROP, ALTER.
+bool IsDataStatement(const TToken& token);
 
 } // namespace tarnwick::sql::sim

@@ -1,0 +1,1 @@
+#error "The subsystems read XML through platform/xml; pugixml belongs to it."

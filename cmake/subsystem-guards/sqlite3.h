@@ -1,0 +1,1 @@
+#error "The subsystems reach SQL Server through platform/sql; SQLite belongs to the simulator driver."
