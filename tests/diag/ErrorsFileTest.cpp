@@ -2,6 +2,7 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 #include "platform/os/FileService.h"
 #include "suite/SuiteEnvironment.h"
 #include "support/SimulatedSuite.h"
@@ -94,31 +95,30 @@ TEST_F(ErrorsFileTest, AFileAboveTheLimitIsMovedAsideToTheFirstFreeNumber)
 {
     const struct {
         std::size_t Size;
-        bool MovedAside;
-    } cases[] = {{60000, false}, {60001, true}};
+        int Earlier;       // Errors1.txt ... ErrorsN.txt exist already
+        const char* Aside; // empty: not moved
+    } cases[] = {{60000, 0, ""}, {60001, 0, "Errors1.txt"}, {60001, 2, "Errors3.txt"}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Size);
+        for (const auto& entry : os::Files().ListFolder(Logs)) os::Files().DeleteFile(Logs + entry.Name);
+        for (int n = 1; n <= c.Earlier; ++n)
+            os::Files().WriteText(Logs + Format("Errors%d.txt", {n}), "earlier");
         const std::string head = "[Main]\r\nErrorRecordCount=7\r\n";
         const std::string filler = ";" + std::string(c.Size - head.size() - 3, 'x') + "\r\n";
-        const std::string big = head + filler;
-        ASSERT_EQ(big.size(), c.Size);
-        os::Files().WriteText(Errors, big);
-        os::Files().WriteText(Logs + "Errors1.txt", "first");
-        os::Files().DeleteFile(Logs + "Errors2.txt");
+        os::Files().WriteText(Errors, head + filler);
+        ASSERT_EQ(os::Files().FileSize(Errors), static_cast<long long>(c.Size));
 
         Append("after");
 
-        if (c.MovedAside) {
-            EXPECT_EQ(Read(Logs + "Errors2.txt"), big);
-            EXPECT_EQ(Read(Logs + "Errors1.txt"), "first");
-            EXPECT_EQ(Read(Errors), "[Main]\r\nErrorRecordCount=1\r\n[ErrorLog 08/12/2025]\r\n"
-                                    "Error[1]=09:30:15" +
-                                        Rest("after") + "\r\n");
-        } else {
-            EXPECT_FALSE(os::Files().FileExists(Logs + "Errors2.txt"));
-            EXPECT_EQ(Read(Errors), "[Main]\r\nErrorRecordCount=8\r\n" + filler +
-                                        "[ErrorLog 08/12/2025]\r\nError[8]=09:30:15" + Rest("after") +
-                                        "\r\n");
+        const std::string record = "[ErrorLog 08/12/2025]\r\nError[%d]=09:30:15" + Rest("after") + "\r\n";
+        if (std::string(c.Aside).empty()) {
+            EXPECT_EQ(Read(Errors), "[Main]\r\nErrorRecordCount=8\r\n" + filler + Format(record, {8}));
+            EXPECT_EQ(os::Files().ListFolder(Logs).size(), 1u);
+            continue;
         }
+        EXPECT_EQ(Read(Logs + c.Aside), head + filler);
+        EXPECT_EQ(Read(Errors), "[Main]\r\nErrorRecordCount=1\r\n" + Format(record, {1}));
+        for (int n = 1; n <= c.Earlier; ++n) EXPECT_EQ(Read(Logs + Format("Errors%d.txt", {n})), "earlier");
     }
 }
 
