@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config git clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  unixodbc-dev tdsodbc
+  unixodbc-dev tdsodbc freetds-bin python3-tds
   libpugixml-dev libsqlite3-dev uuid-dev
   xvfb xauth imagemagick
   fonts-liberation fonts-dejavu-core fonts-wine

@@ -1,17 +1,23 @@
 // Tarnwick: applies the built-in update to the Vexholm Taxation databases.
 //   Tarnwick                 against the suite this machine's registry names (SQL Server via ODBC)
-//   Tarnwick --demo [folder] against a simulated suite built in folder (made when missing)
+//   Tarnwick --demo [folder] [--driver sim|odbc]
+//                            against a simulated suite built in folder (made when missing),
+//                            reached in process (sim, the default) or through its TDS listener,
+//                            unixODBC and FreeTDS as in production (odbc)
 
 #include "app/ProgramStart.h"
 #include "gui/QtApplication.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/sql/Driver.h"
 #include "platform/sql/odbc/OdbcDriver.h"
+#include "sandbox/OdbcDoor.h"
 #include "sandbox/SuiteSandbox.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -26,6 +32,28 @@ std::filesystem::path DefaultDemoFolder()
     return base / "tarnwick" / "demo";
 }
 
+struct TDemoOptions {
+    std::filesystem::path Folder;
+    std::string Driver = "sim";
+};
+
+// Takes "--demo [folder] [--driver sim|odbc]" off the front of the arguments.
+TDemoOptions TakeDemoOptions(tarnwick::TStringList& arguments)
+{
+    TDemoOptions options;
+    std::size_t used = 1;
+    if (used < arguments.size() && !arguments[used].starts_with("--")) options.Folder = arguments[used++];
+    if (used < arguments.size() && arguments[used] == "--driver") {
+        if (used + 1 >= arguments.size()) throw tarnwick::EConvertError("--driver needs a name: sim or odbc");
+        options.Driver = arguments[used + 1];
+        if (options.Driver != "sim" && options.Driver != "odbc")
+            throw tarnwick::EConvertError("Unknown driver '" + options.Driver + "': use sim or odbc");
+        used += 2;
+    }
+    arguments.erase(arguments.begin(), arguments.begin() + static_cast<std::ptrdiff_t>(used));
+    return options;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -35,14 +63,18 @@ int main(int argc, char** argv)
     try {
         // The SQL client goes last, after the toolkit, on every way out.
         const ScopeGuard releaseSqlClient([] { sql::SetDriver(nullptr); });
+        std::unique_ptr<sandbox::TOdbcDoor> odbcDoor;
         if (!arguments.empty() && arguments[0] == "--demo") {
-            const std::filesystem::path folder =
-                arguments.size() > 1 ? std::filesystem::path(arguments[1]) : DefaultDemoFolder();
-            sandbox::TSuiteSandbox demo(folder);
+            const TDemoOptions options = TakeDemoOptions(arguments);
+            sandbox::TSuiteSandbox demo(options.Folder.empty() ? DefaultDemoFolder() : options.Folder);
             demo.Build();
             std::cout << "Demo suite in " << demo.Folder().string() << " (server " << demo.DataSource()
                       << ")\n";
-            arguments.erase(arguments.begin(), arguments.begin() + (arguments.size() > 1 ? 2 : 1));
+            if (options.Driver == "odbc") {
+                odbcDoor = std::make_unique<sandbox::TOdbcDoor>(demo.DataSource(), demo.SimRoot());
+                std::cout << "The server answers SQL Server's protocol on " << odbcDoor->Address()
+                          << "; the program reaches it through unixODBC and FreeTDS\n";
+            }
         } else {
             sql::SetDriver(sql::odbc::MakeOdbcDriver());
         }
