@@ -2,7 +2,6 @@
 
 #include "diag/CrashReportEngine.h"
 #include "diag/LocaleSettings.h"
-#include "platform/core/Format.h"
 #include "platform/ui/Toolkit.h"
 #include "suite/SuiteEnvironment.h"
 
@@ -43,10 +42,6 @@ std::unique_ptr<TGlobalExceptionHandler> ConfigureCrashReports()
     return handler;
 }
 
-void ResetErrorReporting()
-{
-    disabledShown = false;
-    FormatSettings() = TFormatSettings{};
-}
+void ResetErrorReporting() { disabledShown = false; }
 
 } // namespace tarnwick

@@ -15,7 +15,7 @@ namespace tarnwick {
 std::unique_ptr<TGlobalExceptionHandler> ConfigureCrashReports();
 
 // Back to the state before start-up, for a program started afresh: the disabled message not
-// yet shown and the locale settings at their defaults.
+// yet shown.
 void ResetErrorReporting();
 
 } // namespace tarnwick

@@ -5,7 +5,7 @@
 #include "platform/os/FileService.h"
 #include "platform/sql/sim/SimControls.h"
 #include "platform/ui/ApplicationErrors.h"
-#include "support/SimulatedSuite.h"
+#include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ class ProgramStartTest : public ::testing::Test {
 protected:
     ProgramStartTest() { os::Files().ForceDirectories(Logs); }
 
-    test::SimulatedSuite suite{1};
+    test::SimulatedSuite suite{{.Datasets = 1}};
 };
 
 TEST_F(ProgramStartTest, ALostConnectionEndsTheProgramThroughTheConnectionFailureWindow)
@@ -34,7 +34,7 @@ TEST_F(ProgramStartTest, ALostConnectionEndsTheProgramThroughTheConnectionFailur
         suite.Toolkit->OnProcessMessages([&] {
             if (lost) return;
             lost = true;
-            suite.Sim->SetState(sql::sim::TServerState::Stopped);
+            suite.Server().SetState(sql::sim::TServerState::Stopped);
             ui::CallGuarded(
                 [] { GetTaxModule().MasterCon.ExecSQL("UPDATE KQ22 SET Description = Description"); });
         });

@@ -10,7 +10,8 @@
 #include "platform/os/FileService.h"
 #include "platform/os/ProfileFile.h"
 #include "platform/ui/ApplicationErrors.h"
-#include "support/SimulatedSuite.h"
+#include "support/platform/ScopedService.h"
+#include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -38,11 +39,6 @@ const std::string UnexpectedErrorText =
 class ApplicationExceptionsTest : public ::testing::Test {
 protected:
     ApplicationExceptionsTest() { os::Files().ForceDirectories(Logs); }
-    ~ApplicationExceptionsTest() override
-    {
-        handler.reset();
-        ui::SetApplicationErrorHandler(std::move(previousHandler));
-    }
 
     // Start-up as the program does it, then the program's own title.
     void Configure()
@@ -72,8 +68,8 @@ protected:
     }
     std::vector<test::TRecordedDialog> Boxes() const { return suite.Toolkit->Boxes(); }
 
-    test::SimulatedSuite suite{1};
-    ui::TApplicationErrorHandler previousHandler = ui::SetApplicationErrorHandler({});
+    test::SimulatedSuite suite{{.Datasets = 1}};
+    test::TScopedService<&ui::SetApplicationErrorHandler> defaultHandler{{}};
     std::unique_ptr<TGlobalExceptionHandler> handler;
 };
 
@@ -245,7 +241,8 @@ TEST_F(ApplicationExceptionsTest, StartUpSetsTheEngineUpConnectsTheHandlerAndFix
     FormatSettings().ShortDateFormat = "yyyy-mm-dd";
     FormatSettings().DateSeparator = '-';
     std::vector<std::string> before;
-    ui::SetApplicationErrorHandler([&](std::exception_ptr error) { before.push_back(MessageOf(error)); });
+    const test::TScopedService<&ui::SetApplicationErrorHandler> earlier(
+        [&](std::exception_ptr error) { before.push_back(MessageOf(error)); });
 
     handler = ConfigureCrashReports();
 

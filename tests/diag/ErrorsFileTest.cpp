@@ -5,7 +5,8 @@
 #include "platform/core/Format.h"
 #include "platform/os/FileService.h"
 #include "suite/SuiteEnvironment.h"
-#include "support/SimulatedSuite.h"
+#include "support/platform/ScopedService.h"
+#include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ std::string Rest(const std::string& message)
 {
     return ", 0, " + message +
            ", 0, Unidentified Table, Unidentified Dataset, 0, Unidentified User, Vexholm Taxation Utility, "
-           "28.1.0.57";
+           "28.1.16.9999";
 }
 
 class ErrorsFileTest : public ::testing::Test {
@@ -32,7 +33,6 @@ protected:
         os::Files().ForceDirectories(Logs);
         suite.Toolkit->SetApplicationTitle("Vexholm Taxation Utility");
     }
-    ~ErrorsFileTest() override { SetClock(previousClock); }
 
     static void Append(const std::string& message)
     {
@@ -40,10 +40,10 @@ protected:
     }
     static std::string Read(const std::string& path) { return os::Files().ReadText(path); }
 
-    test::SimulatedSuite suite{1};
+    test::SimulatedSuite suite{{.Datasets = 1}};
     std::shared_ptr<TFixedClock> clock =
         std::make_shared<TFixedClock>(EncodeDate(2025, 12, 8) + EncodeTime(9, 30, 15));
-    std::shared_ptr<IClock> previousClock = SetClock(clock);
+    test::TScopedService<&SetClock> fixedClock{clock};
 };
 
 TEST_F(ErrorsFileTest, RecordsOfADayShareItsSectionAndTheNumberingRunsOnAcrossDays)
