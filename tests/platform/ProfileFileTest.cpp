@@ -2,7 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/os/FileService.h"
-#include "support/TempFolder.h"
+#include "support/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 
