@@ -9,6 +9,7 @@
 #include "suite/DisplayVersion.h"
 #include "suite/SuiteEnvironment.h"
 #include "suite/TaxSuiteStatus.h"
+#include "suite/ToolInUseLock.h"
 
 namespace tarnwick {
 
@@ -23,6 +24,7 @@ TProgram::TProgram(TStringList arguments) : arguments_(std::move(arguments))
 TProgram::~TProgram()
 {
     globalExceptionHandler_.reset();
+    ReleaseToolLock();
     ReleaseSuiteStatus();
     FinaliseSuiteEnvironment();
     ReleaseTaxModule();

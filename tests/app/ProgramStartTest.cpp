@@ -5,6 +5,7 @@
 #include "platform/os/FileService.h"
 #include "platform/sql/sim/SimControls.h"
 #include "platform/ui/ApplicationErrors.h"
+#include "suite/ToolInUseLock.h"
 #include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ namespace {
 using test::TDialogKind;
 
 const std::string Logs = R"(\\SRV01\VexholmTaxationShareDir\Logs\)";
+const std::string Locks = R"(\\SRV01\VexholmTaxationShareDir\Locks\)";
 
 // The program started on a simulated suite with its log folder; "/AUTOMATION" leaves out the
 // visible connection test when the window first shows.
@@ -22,8 +24,19 @@ class ProgramStartTest : public ::testing::Test {
 protected:
     ProgramStartTest() { os::Files().ForceDirectories(Logs); }
 
-    test::SimulatedSuite suite{{.Datasets = 1}};
+    test::SimulatedSuite suite{{.Datasets = 1, .ClientData = false}};
 };
+
+TEST_F(ProgramStartTest, TheToolLockIsGivenBackWhenTheProgramEnds)
+{
+    {
+        TProgram program({});
+        ASSERT_TRUE(AcquireToolLock(false));
+        EXPECT_TRUE(os::Files().FileExists(Locks + "Tool.use"));
+    }
+    EXPECT_FALSE(os::Files().FileExists(Locks + "Tool.use"));
+    EXPECT_FALSE(os::Files().FileExists(Locks + "Tool.det"));
+}
 
 TEST_F(ProgramStartTest, ALostConnectionEndsTheProgramThroughTheConnectionFailureWindow)
 {

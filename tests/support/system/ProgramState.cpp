@@ -9,6 +9,7 @@
 #include "suite/AppInfo.h"
 #include "suite/DisplayVersion.h"
 #include "suite/SuiteEnvironment.h"
+#include "suite/ToolInUseLock.h"
 
 namespace tarnwick::test {
 
@@ -16,6 +17,7 @@ void ResetProgramState()
 {
     // The module goes first: its connections may still save what they hold.
     ReleaseTaxModule();
+    ResetToolLock();
     ResetVersionSuffix();
     ResetCrashReportEngine();
     ResetErrorReporting();
