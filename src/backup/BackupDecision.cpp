@@ -67,7 +67,8 @@ public:
         if (!history_.ReadActionDetails(details, baLatest)) return 0;
         Log("Last successful backup file: " + details.File);
         try {
-            connection.ExecuteRecordset("RESTORE HEADERONLY FROM DISK='" + details.File + "'");
+            // A quote in the file's name is doubled: the name is the backup program's, not SQL.
+            connection.ExecuteRecordset("RESTORE HEADERONLY FROM DISK=" + QuotedStr(details.File));
         } catch (const Exception& error) {
             ReportCurrentException(false);
             Log("Failed to read backup file - " + error.Message(), ErrorLevel);

@@ -150,9 +150,10 @@ TEST_F(BackupDecisionTest, AnUnreadableLastBackupCountsAsNone)
 
 TEST_F(BackupDecisionTest, AReadableLastBackupIsNamedInTheSecondRequestAndTheWindow)
 {
+    // A quote in the file's name does not break the statement that reads it.
     const TDateTime taken = EncodeDate(2025, 1, 2) + EncodeTime(3, 4, 5);
-    suite.Server().WriteBackupFile("C:\\VexholmBackups\\Old.bak", "TaxMaster");
-    RecordLastBackup("C:\\VexholmBackups\\Old.bak", taken);
+    suite.Server().WriteBackupFile("C:\\VexholmBackups\\O'Neill.bak", "TaxMaster");
+    RecordLastBackup("C:\\VexholmBackups\\O'Neill.bak", taken);
     suite.Toolkit->Answer(ui::mrNo);
     suite.Toolkit->Answer(ui::mrNo);
     suite.Toolkit->AnswerConfirmBackup(ui::mrNo, true);
@@ -162,6 +163,10 @@ TEST_F(BackupDecisionTest, AReadableLastBackupIsNamedInTheSecondRequestAndTheWin
     EXPECT_NE(suite.Toolkit->ConfirmBackup()->Message.find("data since 02/01/2025 03:04:05."),
               std::string::npos);
     EXPECT_TRUE(LoggedAt("  ERROR:  ").empty());
+    bool read = false;
+    for (const auto& entry : suite.Server().Statements())
+        read = read || entry.Text == "RESTORE HEADERONLY FROM DISK='C:\\VexholmBackups\\O''Neill.bak'";
+    EXPECT_TRUE(read);
 }
 
 TEST_F(BackupDecisionTest, CancelAtTheSecondRequestStopsWithRunStillDisabled)
