@@ -165,6 +165,27 @@ TEST_F(ApplicationExceptionsTest, WithTheEnginesDialogOnUserMessagesShowPlainlyA
     EXPECT_EQ(ErrorsFileRecords(), 0);
 }
 
+// The engine cannot keep its record (its report file is read-only): the error is still
+// recorded in Errors.txt and shown, and a lost connection still ends the program.
+TEST_F(ApplicationExceptionsTest, AnEngineThatCannotWriteItsReportStillLeavesTheErrorHandled)
+{
+    Configure();
+    const std::string reportFile = CrashReportEngine().ReportFilePath();
+    os::Files().WriteText(reportFile, "");
+    ASSERT_TRUE(os::Files().SetReadOnly(reportFile, true));
+
+    Escape(std::make_exception_ptr(EDatabaseError("Timeout expired")));
+    EXPECT_EQ(ErrorsFileRecords(), 1);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].Text, "Timeout expired.");
+
+    Escape(std::make_exception_ptr(EOleException("Connection failure: Read from the server failed")));
+    ASSERT_EQ(suite.Toolkit->Dialogs().size(), 2u);
+    EXPECT_EQ(suite.Toolkit->Dialogs()[1].Dialog, TDialogKind::SQLWarning);
+    EXPECT_TRUE(suite.Toolkit->Terminated());
+    EXPECT_EQ(os::Files().ReadText(reportFile), "");
+}
+
 TEST_F(ApplicationExceptionsTest, ASilentHandOffFromAWindowHandlerStaysQuiet)
 {
     Configure();
