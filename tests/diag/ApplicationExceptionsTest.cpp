@@ -19,6 +19,8 @@
 #include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace tarnwick {
 namespace {
@@ -85,10 +87,16 @@ TEST_F(ApplicationExceptionsTest, OnlyThreeClassNamesAreUserExceptions)
 TEST_F(ApplicationExceptionsTest, ADatabaseErrorIsProcessedTwiceRecordedOnceAndShownInTheStandardBox)
 {
     CrashReportEngine().SetDialogOption(FirstOption, false);
+    // Each hand-over, with whether it came in the silent form.
+    std::vector<std::pair<std::string, bool>> handedOver;
+    CrashReportEngine().SetOnNotify([&](const std::exception_ptr& error, bool&) {
+        handedOver.emplace_back(MessageOf(error), Reporting());
+    });
 
     HandleApplicationException(std::make_exception_ptr(EDatabaseError("Timeout expired")));
 
-    EXPECT_EQ(suite.Reported, (TStringList{"Timeout expired", "Timeout expired"}));
+    const std::pair<std::string, bool> dialogForm{"Timeout expired", false};
+    EXPECT_EQ(handedOver, (std::vector{dialogForm, dialogForm}));
     EXPECT_EQ(ErrorsFileRecords(), 1);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].Kind, TMsgDlgType::mtError);
