@@ -91,6 +91,26 @@ TEST_F(ErrorsFileTest, AnEarlierFileIsContinuedAndKeptAsItWas)
                                 "[ErrorLog 07/12/2025]\r\nError[40]=older\r\n");
 }
 
+TEST_F(ErrorsFileTest, ACountThatIsNoNumberOrCannotGoUpStartsTheNumberingAgain)
+{
+    const struct {
+        const char* Count;
+        const char* Next;
+    } cases[] = {{"x", "1"},
+                 {"9223372036854775808", "1"},
+                 {"9223372036854775807", "1"},
+                 {"9223372036854775806", "9223372036854775807"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Count);
+        os::Files().WriteText(Errors, "[Main]\r\nErrorRecordCount=" + std::string(c.Count) + "\r\n");
+        Append("next");
+        EXPECT_EQ(Read(Errors), "[Main]\r\nErrorRecordCount=" + std::string(c.Next) +
+                                    "\r\n[ErrorLog 08/12/2025]\r\nError[" + c.Next + "]=09:30:15" +
+                                    Rest("next") + "\r\n");
+    }
+    EXPECT_TRUE(suite.Toolkit->Dialogs().empty());
+}
+
 TEST_F(ErrorsFileTest, AFileAboveTheLimitIsMovedAsideToTheFirstFreeNumber)
 {
     const struct {
