@@ -1,7 +1,7 @@
 #include "backup/SQLAdvancedOptions.h"
 
+#include "db/ConnectionQuery.h"
 #include "diag/CrashReportHandOff.h"
-#include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 
 namespace tarnwick {
@@ -29,8 +29,7 @@ TSQLAdvancedOptions::~TSQLAdvancedOptions()
 
 int TSQLAdvancedOptions::ReadOption(std::string_view name)
 {
-    const std::unique_ptr<sql::TADOQuery> query = connection_.NewReadOnlyQuery();
-    if (!query) throw EDatabaseError("No query could be made for the connection");
+    const std::unique_ptr<sql::TADOQuery> query = RequireQuery(connection_.NewReadOnlyQuery());
     query->ParamCheck = false;
     query->SetSQLText("EXEC sp_configure");
     query->Open();

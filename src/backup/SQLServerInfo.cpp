@@ -2,11 +2,11 @@
 
 #include "backup/SQLAdvancedOptions.h"
 #include "backup/ServerPath.h"
+#include "db/ConnectionQuery.h"
 #include "db/TaxConnections.h"
 #include "db/TaxDatabases.h"
 #include "db/TaxLogins.h"
 #include "db/TaxModule.h"
-#include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 #include "suite/SuiteEnvironment.h"
@@ -17,8 +17,7 @@ namespace {
 
 std::unique_ptr<sql::TADOQuery> ReadOnlyQuery(TVexholmADOConnection& connection, const std::string& sql)
 {
-    std::unique_ptr<sql::TADOQuery> query = connection.NewReadOnlyQuery();
-    if (!query) throw EDatabaseError("No query could be made for the connection");
+    std::unique_ptr<sql::TADOQuery> query = RequireQuery(connection.NewReadOnlyQuery());
     query->ParamCheck = false;
     query->SetSQLText(sql);
     query->Open();

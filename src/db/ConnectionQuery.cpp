@@ -1,4 +1,4 @@
-#include "repair/RepairQuery.h"
+#include "db/ConnectionQuery.h"
 
 #include "platform/core/Exceptions.h"
 
