@@ -29,10 +29,7 @@ TSQLAdvancedOptions::~TSQLAdvancedOptions()
 
 int TSQLAdvancedOptions::ReadOption(std::string_view name)
 {
-    const std::unique_ptr<sql::TADOQuery> query = RequireQuery(connection_.NewReadOnlyQuery());
-    query->ParamCheck = false;
-    query->SetSQLText("EXEC sp_configure");
-    query->Open();
+    const std::unique_ptr<sql::TADOQuery> query = OpenReadOnlyQuery(connection_, "EXEC sp_configure");
     for (; !query->Eof(); query->Next())
         if (query->FieldByName("name").AsString() == name)
             return query->FieldByName("config_value").AsInteger();

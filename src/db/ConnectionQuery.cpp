@@ -1,5 +1,6 @@
 #include "db/ConnectionQuery.h"
 
+#include "db/VexholmADOConnection.h"
 #include "platform/core/Exceptions.h"
 
 namespace tarnwick {
@@ -7,6 +8,15 @@ namespace tarnwick {
 std::unique_ptr<sql::TADOQuery> RequireQuery(std::unique_ptr<sql::TADOQuery> query)
 {
     if (!query) throw EDatabaseError("No query could be made for the connection");
+    return query;
+}
+
+std::unique_ptr<sql::TADOQuery> OpenReadOnlyQuery(TVexholmADOConnection& connection, const std::string& sql)
+{
+    std::unique_ptr<sql::TADOQuery> query = RequireQuery(connection.NewReadOnlyQuery());
+    query->ParamCheck = false;
+    query->SetSQLText(sql);
+    query->Open();
     return query;
 }
 

@@ -76,10 +76,7 @@ std::string TVexholmADOConnection::GetScalarString(const std::string& sql)
 void TVexholmADOConnection::GetStringList(TStringList& list, const std::string& sql)
 {
     list.clear();
-    const std::unique_ptr<sql::TADOQuery> query = RequireQuery(NewReadOnlyQuery());
-    query->ParamCheck = false;
-    query->SetSQLText(sql);
-    query->Open();
+    const std::unique_ptr<sql::TADOQuery> query = OpenReadOnlyQuery(*this, sql);
     for (; !query->Eof(); query->Next()) list.push_back(query->Fields(0).AsString());
 }
 
