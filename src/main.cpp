@@ -1,13 +1,21 @@
 // Tarnwick: applies the built-in update to the Vexholm Taxation databases.
 //   Tarnwick                 against the suite this machine's registry names (SQL Server via ODBC)
 //   Tarnwick --demo [folder] against a simulated suite built in folder (made when missing)
+//   Tarnwick --answers FILE  without a display, the questions answered from FILE
+//   Tarnwick --preview       what Run would do, changing nothing
+// Tarnwick --help lists the options and the exit codes.
 
+#include "app/ProgramOptions.h"
 #include "app/ProgramStart.h"
+#include "app/RunOutcome.h"
 #include "gui/QtApplication.h"
+#include "gui/QtDisplay.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/sql/Driver.h"
 #include "platform/sql/odbc/OdbcDriver.h"
 #include "sandbox/SuiteSandbox.h"
+#include "unattended/UnattendedToolkit.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +23,8 @@
 #include <string>
 
 namespace {
+
+using namespace tarnwick;
 
 std::filesystem::path DefaultDemoFolder()
 {
@@ -26,32 +36,81 @@ std::filesystem::path DefaultDemoFolder()
     return base / "tarnwick" / "demo";
 }
 
+// The demo's simulated suite, or the SQL Server this machine's registry names.
+void ChooseSuite(const TProgramOptions& options, std::ostream& notes)
+{
+    if (!options.Demo) {
+        sql::SetDriver(sql::odbc::MakeOdbcDriver());
+        return;
+    }
+    sandbox::TSuiteSandbox demo(options.DemoFolder.empty() ? DefaultDemoFolder()
+                                                           : std::filesystem::path(options.DemoFolder));
+    demo.Build();
+    notes << "Demo suite in " << demo.Folder().string() << " (server " << demo.DataSource() << ")\n";
+}
+
+// The program's run with the unattended toolkit in place of the screen; the toolkit goes
+// after the program's shut-down work.
+template <typename TWork>
+auto WithUnattendedToolkit(std::shared_ptr<unattended::TUnattendedToolkit> toolkit, TWork work)
+{
+    ui::SetToolkit(toolkit);
+    const ScopeGuard takeAway([] { ui::SetToolkit(nullptr); });
+    return work(*toolkit);
+}
+
+int RunUnattended(const TProgramOptions& options)
+{
+    auto toolkit = std::make_shared<unattended::TUnattendedToolkit>(
+        unattended::TAnswerSheet::FromFile(*options.AnswersFile), std::cout, std::cerr);
+    return WithUnattendedToolkit(toolkit, [&options](unattended::TUnattendedToolkit& run) {
+        {
+            TProgram program(options.Switches);
+            program.Run();
+        }
+        if (run.AnswersFellShort()) return ecAnswersShort;
+        const unattended::TWindowRecord* window = run.Window();
+        return ExitCodeOfRun(window ? window->Lines : TStringList(), run.RunPressed(), run.ErrorEscaped());
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    using namespace tarnwick;
-    TStringList arguments(argv + 1, argv + argc);
+    TProgramOptions options;
+    try {
+        options = ParseProgramOptions(TStringList(argv + 1, argv + argc));
+    } catch (const EUsageError& e) {
+        std::cerr << "Tarnwick: " << e.what() << " See Tarnwick --help.\n";
+        return ecNotStarted;
+    }
+    if (options.Help) {
+        std::cout << UsageText();
+        return ecCompleted;
+    }
+    const bool unattended = options.AnswersFile || options.Preview;
+    if (!unattended && !options.Version && !gui::DisplayAvailable()) {
+        std::cerr << "Tarnwick: there is no display to show the window on; start it with --answers FILE "
+                     "to run without one.\n";
+        return ecNotStarted;
+    }
     try {
         // The SQL client goes last, after the toolkit, on every way out.
         const ScopeGuard releaseSqlClient([] { sql::SetDriver(nullptr); });
-        if (!arguments.empty() && arguments[0] == "--demo") {
-            const std::filesystem::path folder =
-                arguments.size() > 1 ? std::filesystem::path(arguments[1]) : DefaultDemoFolder();
-            sandbox::TSuiteSandbox demo(folder);
-            demo.Build();
-            std::cout << "Demo suite in " << demo.Folder().string() << " (server " << demo.DataSource()
-                      << ")\n";
-            arguments.erase(arguments.begin(), arguments.begin() + (arguments.size() > 1 ? 2 : 1));
-        } else {
-            sql::SetDriver(sql::odbc::MakeOdbcDriver());
+        if (options.Version) {
+            const TProgram program({});
+            std::cout << Utf8FromAnsi(VersionText());
+            return ecCompleted;
         }
+        ChooseSuite(options, unattended ? std::cerr : std::cout);
+        if (options.AnswersFile) return RunUnattended(options);
         gui::TQtApplication application(argc, argv);
-        TProgram program(arguments);
+        TProgram program(options.Switches);
         program.Run();
-        return 0;
+        return ecCompleted;
     } catch (const std::exception& e) {
-        std::cerr << "Tarnwick: " << e.what() << '\n';
-        return 1;
+        std::cerr << "Tarnwick: " << Utf8FromAnsi(e.what()) << '\n';
+        return ecNotStarted;
     }
 }
