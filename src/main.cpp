@@ -8,6 +8,7 @@
 #include "app/ProgramOptions.h"
 #include "app/ProgramStart.h"
 #include "app/RunOutcome.h"
+#include "app/ScriptPreview.h"
 #include "gui/QtApplication.h"
 #include "gui/QtDisplay.h"
 #include "platform/core/CodePage.h"
@@ -74,6 +75,22 @@ int RunUnattended(const TProgramOptions& options)
     });
 }
 
+// The report of what Run would do, with the script's check: 0 without warnings, 1 with.
+int RunPreview(const TProgramOptions& options)
+{
+    auto toolkit = std::make_shared<unattended::TUnattendedToolkit>(
+        unattended::TAnswerSheet(), std::cout, std::cerr,
+        unattended::TUnattendedToolkit::TOptions{.EchoMessages = false});
+    std::optional<std::string> script = options.ScriptFile;
+    if (script && std::filesystem::exists(*script)) script = std::filesystem::absolute(*script).string();
+    return WithUnattendedToolkit(toolkit, [&options, &script](unattended::TUnattendedToolkit&) {
+        const TProgram program(options.Switches);
+        const TScriptPreview preview = PreviewScript(script);
+        for (const std::string& line : preview.Lines()) std::cout << Utf8FromAnsi(line) << '\n';
+        return preview.Warnings() > 0 ? 1 : 0;
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,6 +121,7 @@ int main(int argc, char** argv)
             return ecCompleted;
         }
         ChooseSuite(options, unattended ? std::cerr : std::cout);
+        if (options.Preview) return RunPreview(options);
         if (options.AnswersFile) return RunUnattended(options);
         gui::TQtApplication application(argc, argv);
         TProgram program(options.Switches);

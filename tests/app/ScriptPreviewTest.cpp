@@ -1,0 +1,142 @@
+#include "app/ScriptPreview.h"
+#include "platform/core/Exceptions.h"
+#include "suite/SuiteEnvironment.h"
+#include "suite/VexholmRegistry.h"
+#include "support/SimulatedSuite.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace tarnwick {
+namespace {
+
+// Every file under a folder with its bytes.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        files[entry.path().string()] = bytes.str();
+    }
+    return files;
+}
+
+bool Holds(const TStringList& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The preview on a simulated suite whose user last worked in dataset 1.
+class ScriptPreviewTest : public ::testing::Test {
+protected:
+    ScriptPreviewTest()
+    {
+        suite.MakeDatasetCurrent(1);
+        suite.Os.Registry.SetDWord(HKEY_CURRENT_USER, std::string(UserSuiteKey), "DefaultDataset", 1);
+        suite.Restart();
+    }
+
+    // A script file for checking.
+    std::string ScriptFile(const TStringList& lines) const
+    {
+        const std::string file = suite.Os.Paths.Folder() / "check.sql";
+        std::ofstream(file, std::ios::binary) << LinesText(lines);
+        return file;
+    }
+
+    test::SimulatedSuite suite;
+};
+
+TEST_F(ScriptPreviewTest, TheBuiltInScriptIsReportedAndNothingChanges)
+{
+    const auto files = Snapshot(suite.Os.Paths.Folder().Path());
+    suite.Sim->ClearLog();
+
+    const TScriptPreview preview = PreviewScript(std::nullopt);
+
+    const TStringList& report = preview.Report;
+    EXPECT_EQ(report[0], "Script: the built-in script, 32 lines");
+    EXPECT_EQ(report[1], "Title: Vexholm Taxation - Remove Special Case 60 - 2025 R2");
+    EXPECT_EQ(report[2], "Description:");
+    EXPECT_EQ(report[3], "  This update includes:");
+    EXPECT_EQ(report[5], "  \x96 Removal of Special Case 60 which is blocking filing.");
+    EXPECT_TRUE(Holds(report, "  line 1: [TITLE]"));
+    EXPECT_TRUE(Holds(report, "  CheckUsers           Yes"));
+    EXPECT_TRUE(Holds(report, "  NoBackup             No"));
+    EXPECT_TRUE(Holds(report, "Backup: insisted on before the script runs (up to three requests)."));
+    EXPECT_TRUE(Holds(report,
+                      "The script is sent to master as one batch of 32 lines, under the TaxHard login, "
+                      "with a 600-second timeout."));
+    EXPECT_EQ(preview.Warnings(), 0);
+    EXPECT_EQ(preview.Lines().back(), "  no warnings");
+
+    // Reads only: no lock, no log file, no crash report, no registry change, no writing statement.
+    EXPECT_EQ(Snapshot(suite.Os.Paths.Folder().Path()), files);
+    const auto statements = suite.Sim->Statements();
+    EXPECT_FALSE(statements.empty());
+    for (const auto& statement : statements) {
+        const std::string text = UpperCase(Trim(statement.Text));
+        EXPECT_TRUE(text.starts_with("SELECT ") || text.starts_with("SET TRANSACTION ISOLATION LEVEL"))
+            << statement.Text;
+    }
+}
+
+TEST_F(ScriptPreviewTest, AScriptFileGetsExactlyTheWarningsItEarns)
+{
+    const std::string file =
+        ScriptFile({"PRINT '[TITLE] Check'", "UPDATE KQ01 SET ClientName = ClientName", " GO", "SELECT 1",
+                    "go", "PRINT '[nobackup]'", "PRINT '[SHOW] done'"});
+    const TScriptPreview preview = PreviewScript(file);
+
+    EXPECT_EQ(preview.Report[0], "Script: " + file + ", 7 lines");
+    EXPECT_EQ(preview.Report[1], "Title: Check");
+    ASSERT_EQ(preview.Warnings(), 3);
+    TStringList warned;
+    for (const TLintNote& note : preview.Notes)
+        if (note.Warning) warned.push_back(IntToStr(note.Line));
+    EXPECT_EQ(warned, (TStringList{"3", "5", "6"}));
+    // The lower-case directive did not count.
+    EXPECT_TRUE(Holds(preview.Report, "  NoBackup             No"));
+}
+
+TEST_F(ScriptPreviewTest, APerDatasetRunNamesItsDatasetsAndBatches)
+{
+    const std::string listed =
+        ScriptFile({"PRINT '[RUN_AGAINST_DATASETS]=2;7'", "GO", "UPDATE KQ01 SET ClientName = ''", "", "GO",
+                    "", "SELECT COUNT(*) FROM KQ01", "GO"});
+    const TScriptPreview preview = PreviewScript(listed);
+    EXPECT_TRUE(Holds(preview.Report, "The script is sent to each dataset in turn: 2, 7."));
+    EXPECT_TRUE(Holds(preview.Report, "  batch 1 (1 lines): PRINT '[RUN_AGAINST_DATASETS]=2;7'"));
+    EXPECT_TRUE(Holds(preview.Report, "  batch 2 (2 lines): UPDATE KQ01 SET ClientName = ''"));
+    EXPECT_TRUE(Holds(preview.Report, "  batch 3 (2 lines): SELECT COUNT(*) FROM KQ01"));
+    ASSERT_EQ(preview.Warnings(), 1);
+    EXPECT_EQ(preview.Notes[0].Text,
+              "Dataset \"7\" has no row in the dataset catalogue (KQ22): its first batch "
+              "would fail at \"use [TaxData7]\".");
+
+    const TScriptPreview all = PreviewScript(ScriptFile({"PRINT '[RUN_AGAINST_DATASETS]=ALL'", "SELECT 1"}));
+    EXPECT_TRUE(Holds(all.Report, "The script is sent to each dataset in turn: 1, 2."));
+    EXPECT_EQ(all.Warnings(), 0);
+}
+
+TEST_F(ScriptPreviewTest, AScriptThatCannotBePreparedOrReadIsSaidSo)
+{
+    const TScriptPreview preview =
+        PreviewScript(ScriptFile({"PRINT '[PROMPT] |##A##|;|Caption|'", "SELECT 1"}));
+    ASSERT_GE(preview.Warnings(), 1);
+    EXPECT_EQ(
+        preview.Notes[0].Text,
+        "Run stays disabled: \"There was an error preparing the script.\" List index out of bounds (3)");
+
+    EXPECT_THROW(PreviewScript(suite.Os.Paths.Folder() / "missing.sql"), EInOutError);
+}
+
+} // namespace
+} // namespace tarnwick
