@@ -1,6 +1,9 @@
 #include "app/UpgradeForm.h"
 
+#include "app/QueryExport.h"
+#include "db/TaxModule.h"
 #include "platform/ui/Toolkit.h"
+#include "repair/RepairOperations.h"
 #include "suite/TaxSuiteStatus.h"
 
 namespace tarnwick {
@@ -39,6 +42,13 @@ void TUpgradeForm::FormShow() { LoadScript(); }
 void TUpgradeForm::btnUpdateClick() {}
 
 void TUpgradeForm::btnCloseClick() { window_->Close(); }
+
+void TUpgradeForm::ExportQueryToFile() { tarnwick::ExportQueryToFile(ScriptLines, GetTaxModule()); }
+
+void TUpgradeForm::RunRepairOperations()
+{
+    tarnwick::RunRepairOperations(ScriptLines, *window_, *LogWriter, GetTaxModule());
+}
 
 void TUpgradeForm::FormKeyPress(char key)
 {

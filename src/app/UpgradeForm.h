@@ -39,6 +39,10 @@ public:
     void AskPrompts();
     void ParseDatasetList(std::string_view value);
     void RunAgainstDatasetBatches(const TStringList& lines);
+    // The script's rows saved to a file the user chooses.
+    void ExportQueryToFile();
+    // The repairs the script asks for, after its SQL has run.
+    void RunRepairOperations();
 
     ui::IUtilityWindow& Window() const { return *window_; }
 

@@ -1,7 +1,9 @@
 #include "app/UpgradeForm.h"
 #include "db/TaxModule.h"
+#include "platform/core/Exceptions.h"
 #include "platform/os/FileService.h"
 #include "platform/os/Resource.h"
+#include "platform/sql/ValueConversion.h"
 #include "platform/sql/sim/SimServer.h"
 #include "suite/AppInfo.h"
 #include "suite/DisplayVersion.h"
@@ -9,6 +11,7 @@
 #include "suite/TaxSuiteStatus.h"
 #include "support/ScriptedToolkit.h"
 #include "support/SuiteSandboxFixture.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +229,58 @@ TEST_F(UpgradeFormTest, BatchesRunOnEachDatasetInTurnUntilOneFails)
     EXPECT_ANY_THROW(form->RunAgainstDatasetBatches(script));
     EXPECT_EQ(Server().Statements().size(), 1u);
     EXPECT_EQ(toolkit->Cursor(), ui::TCursor::crAppStart);
+}
+
+TEST_F(UpgradeFormTest, ExportAndRepairsWorkOnTheWindowsScriptAndMessageArea)
+{
+    UseScript({"SELECT Description FROM KQ22 WHERE DataNumber = 2", "-- [FIXRETURNDATA]"});
+    const auto form = ShowForm();
+    test::TempFolder folder;
+    toolkit->AnswerSave(folder / "Descriptions");
+    form->ExportQueryToFile();
+    EXPECT_EQ(os::Files().ReadText(folder / "Descriptions.csv"), "\"Description\"\r\n\"Dataset2\"\r\n");
+
+    for (const char* answer : {"Nowhere", "ABC001", "2018"}) toolkit->AnswerInput(answer);
+    EXPECT_THROW(form->RunRepairOperations(), Exception);
+    EXPECT_EQ(form->Window().MessageLines().back(), "Unable to find dataset Nowhere");
+}
+
+TEST_F(UpgradeFormTest, TheDemoRepairScriptMendsTheDemoData)
+{
+    const auto demo = os::LoadRawResource("RepairDemo");
+    ASSERT_TRUE(demo);
+    UseScript(SplitLines(*demo));
+    const auto form = ShowForm();
+    for (const char* answer : {"Dataset1", "ABC001", "2018"}) toolkit->AnswerInput(answer);
+    form->RunRepairOperations();
+
+    const auto server = Server();
+    const auto text = [&server](const std::string& database, const std::string& sql) {
+        return sql::ValueToString(server.Execute(database, sql).Sets.at(0).Rows.at(0).at(0));
+    };
+    const std::string abbott = text("TaxData1", "SELECT Memo1 FROM KQ07 WHERE PeriodId = 2024");
+    EXPECT_NE(abbott.find("<Proceeds>EUR12,400.00</Proceeds>"), std::string::npos) << abbott;
+    EXPECT_EQ(abbott.find("CG-1002"), std::string::npos) << abbott;
+    EXPECT_EQ(abbott.find("CG-1003"), std::string::npos) << abbott;
+    EXPECT_NE(
+        text("TaxData1", "SELECT Memo1 FROM KQ07 WHERE PeriodId = 2022")
+            .find(
+                "JONES &amp; CO</Description>\r\n      <DisposalAssetType>Vehicle</DisposalAssetType>\r\n"
+                "      <Proceeds>\xA3"),
+        std::string::npos);
+    EXPECT_NE(text("TaxData2", "SELECT Memo1 FROM KQ07 WHERE PeriodId = 2023").find("EUR3,150.00"),
+              std::string::npos);
+    EXPECT_NE(text("TaxData2", "SELECT Memo1 FROM KQ07 WHERE PeriodId = 2010")
+                  .find("\xE2\x82\xAC"
+                        "900.00"),
+              std::string::npos);
+    EXPECT_NE(
+        text("TaxData1", "SELECT Content FROM ClientSupplementaryData").find("Harrow&amp;amp;Wealdstone"),
+        std::string::npos);
+    EXPECT_NE(
+        text("TaxData1", "SELECT ReturnData FROM TaxReturns").find("<Row type=\"normal\" align=\"left\">"),
+        std::string::npos);
+    EXPECT_EQ(form->LogWriter->Lines().size(), 5u);
 }
 
 TEST_F(UpgradeFormTest, EscapeClosesWithoutWritingTheLog)

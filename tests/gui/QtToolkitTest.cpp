@@ -7,6 +7,7 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -51,16 +52,22 @@ TEST(QtSaveDialogTest, AddsTheDefaultExtensionAndCancels)
 {
     test::TempFolder folder;
     QStringList filters;
+    QString suffix;
+    QString offered;
     WhenModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         filters = dialog->nameFilters();
+        suffix = dialog->defaultSuffix();
+        offered = QFileInfo(dialog->selectedFiles().value(0)).fileName();
         dialog->setDirectory(QString::fromStdString(folder.Path().string()));
         dialog->selectFile(QStringLiteral("DataExtract"));
         QMetaObject::invokeMethod(dialog, "accept");
     });
     const auto chosen = Toolkit().SaveFileDialog({"DataExtract", "Text file|*.csv", "csv"});
     EXPECT_EQ(filters, QStringList{"Text file (*.csv)"});
+    EXPECT_EQ(suffix, QStringLiteral("csv"));
+    EXPECT_EQ(offered, QStringLiteral("DataExtract.csv"));
     EXPECT_EQ(chosen, std::optional<std::string>(folder / "DataExtract.csv"));
 
     WhenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });

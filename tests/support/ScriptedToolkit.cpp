@@ -31,6 +31,16 @@ std::string DialogName(TDialogKind dialog)
     return "dialog";
 }
 
+// The save dialog adds the default extension to a name typed without one.
+std::string WithDefaultExtension(std::string path, const std::string& extension)
+{
+    const std::size_t name = path.find_last_of("/\\");
+    const std::size_t dot = path.rfind('.');
+    const bool bare = dot == std::string::npos || (name != std::string::npos && dot < name);
+    if (bare && !extension.empty()) path += "." + extension;
+    return path;
+}
+
 bool IsQuestion(ui::TMsgDlgButtons buttons)
 {
     using ui::TMsgDlgBtn;
@@ -333,7 +343,8 @@ std::optional<std::string> ScriptedToolkit::InputBox(std::string_view caption, s
     Record(input);
     AddTrace("Input " + input.Caption + ": " + input.Text);
     const auto answer = NextAnswer(TDialogKind::InputBox, input.Text);
-    return answer ? answer->Text : std::nullopt;
+    if (!answer) throw TUnscriptedQuestion{};
+    return answer->Text;
 }
 
 std::optional<std::string> ScriptedToolkit::SaveFileDialog(const ui::TSaveDialogOptions& options)
@@ -347,7 +358,8 @@ std::optional<std::string> ScriptedToolkit::SaveFileDialog(const ui::TSaveDialog
     Record(save);
     AddTrace("Save dialog: " + options.FileName);
     const auto answer = NextAnswer(TDialogKind::SaveDialog, options.FileName);
-    return answer ? answer->Text : std::nullopt;
+    if (!answer || !answer->Text) return std::nullopt;
+    return WithDefaultExtension(*answer->Text, options.DefaultExt);
 }
 
 void ScriptedToolkit::SetCursor(ui::TCursor cursor)

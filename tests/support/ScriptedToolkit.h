@@ -30,6 +30,10 @@ struct THaltRequested {
     int ExitCode = 0;
 };
 
+// Raised by an input box nobody scripted, after the failure is recorded: code that asks
+// again until it gets an answer would otherwise never stop.
+struct TUnscriptedQuestion {};
+
 // The state of a utility window the double made; it outlives the window.
 struct TScriptedWindowState {
     ui::IUtilityWindowEvents* Events = nullptr;
@@ -92,6 +96,7 @@ public:
     void Answer(ui::TModalResult result);
     void AnswerInput(std::string text);
     void CancelInput();
+    // The name typed in the save dialog; the dialog adds its default extension to a bare name.
     void AnswerSave(std::string path);
     void CancelSave();
     // The confirm-without-backup window: optionally ticks the accept box, then presses.

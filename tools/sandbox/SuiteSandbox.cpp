@@ -12,6 +12,7 @@
 #include "platform/sql/sim/SimDriver.h"
 #include "platform/sql/sim/SimRoot.h"
 #include "platform/sql/sim/SuiteSchema.h"
+#include "sandbox/RepairDemoData.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,6 +33,14 @@ const char* const Clients[][2] = {
     {"ABC001", "Abbott, Caroline"}, {"BRO002", "Brookes & Sons"}, {"CHA003", "Chandra, Priya"},
     {"DUN004", "Dunmore Farms"},    {"EVA005", "Evans, Gareth"},  {"FOX006", "Foxley, M\xE9lanie"},
 };
+
+// The dataset's TaxData database is part of the sandbox.
+bool HasDatabase(const TSandboxOptions& options, int number)
+{
+    return number <= options.Datasets &&
+           std::find(options.MissingDatabases.begin(), options.MissingDatabases.end(), number) ==
+               options.MissingDatabases.end();
+}
 
 void WriteRegistryValues(os::TRegistryRoot root, const char* key, const std::string& server)
 {
@@ -143,9 +152,7 @@ void TSuiteSandbox::BuildServer(const TSandboxOptions& options, const std::strin
 
     const std::size_t clientCount = std::size(Clients);
     for (int number = 1; number <= options.Datasets; ++number) {
-        const bool missing = std::find(options.MissingDatabases.begin(), options.MissingDatabases.end(),
-                                       number) != options.MissingDatabases.end();
-        if (missing) {
+        if (!HasDatabase(options, number)) {
             sql::sim::RegisterSuiteDataset(sim, number);
             continue;
         }
@@ -165,6 +172,7 @@ void TSuiteSandbox::BuildServer(const TSandboxOptions& options, const std::strin
         }
         sim.Execute(database, sql);
     }
+    if (HasDatabase(options, 1) && HasDatabase(options, 2)) AddRepairDemoData(sim);
     sim.SetDrives({{'C', 240 * 1024}, {'D', 1800 * 1024}});
     sim.MakeFolder("C:\\VexholmBackups\\");
 }

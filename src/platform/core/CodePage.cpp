@@ -8,10 +8,10 @@ namespace {
 
 // Bytes 0x80-0x9F of Windows-1252. The five bytes the code page leaves undefined map to the
 // C1 control of the same value, as Windows does, so every byte survives a round trip.
-constexpr std::array<char16_t, 32> High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> High = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void AppendUtf8(std::string& out, char32_t cp)
 {
@@ -98,7 +98,15 @@ std::string Utf8FromAnsi(std::string_view ansi)
 {
     std::string out;
     out.reserve(ansi.size());
-    for (char c : ansi) AppendUtf8(out, CodePointOfAnsi(c));
+    for (std::size_t i = 0; i < ansi.size();) {
+        // Runs of ASCII are the same in both.
+        std::size_t ascii = i;
+        while (ascii < ansi.size() && static_cast<unsigned char>(ansi[ascii]) < 0x80) ++ascii;
+        out.append(ansi.substr(i, ascii - i));
+        if (ascii == ansi.size()) break;
+        AppendUtf8(out, CodePointOfAnsi(ansi[ascii]));
+        i = ascii + 1;
+    }
     return out;
 }
 

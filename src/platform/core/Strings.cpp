@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 
+#include <array>
 #include <charconv>
 #include <limits>
 
@@ -96,8 +97,27 @@ std::size_t FindText(std::string_view text, std::string_view needle, std::size_t
 {
     if (needle.empty()) return from <= text.size() ? from : std::string_view::npos;
     if (needle.size() > text.size()) return std::string_view::npos;
+    // A table lookup per byte: repairs search documents of megabytes.
+    static const std::array<unsigned char, 256> upper = [] {
+        std::array<unsigned char, 256> table{};
+        for (std::size_t c = 0; c < table.size(); ++c)
+            table[c] = static_cast<unsigned char>(UpperChar(static_cast<char>(c)));
+        return table;
+    }();
+    const auto fold = [](char c) { return upper[static_cast<unsigned char>(c)]; };
+    const unsigned char first = fold(needle[0]);
+    // A first character without a case partner is found by the library's own search.
+    const bool caseless = UpperChar(needle[0]) == needle[0] && LowerChar(needle[0]) == needle[0];
     for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
-        if (SameText(text.substr(i, needle.size()), needle)) return i;
+        if (caseless) {
+            i = text.find(needle[0], i);
+            if (i == std::string_view::npos || i + needle.size() > text.size()) break;
+        } else if (fold(text[i]) != first) {
+            continue;
+        }
+        std::size_t k = 1;
+        while (k < needle.size() && fold(text[i + k]) == fold(needle[k])) ++k;
+        if (k == needle.size()) return i;
     }
     return std::string_view::npos;
 }
@@ -239,9 +259,6 @@ long long StrToIntDef(std::string_view text, long long fallback)
     return TryStrToInt64(text, value) ? value : fallback;
 }
 
-std::string QuotedStr(std::string_view text)
-{
-    return "'" + ReplaceAll(text, "'", "''") + "'";
-}
+std::string QuotedStr(std::string_view text) { return "'" + ReplaceAll(text, "'", "''") + "'"; }
 
 } // namespace tarnwick

@@ -1,0 +1,15 @@
+PRINT '[TITLE] Vexholm Taxation - Client data repairs (demo)'
+PRINT '[DESC] This update repairs client data damaged by failed character conversions:'
+PRINT '[DESC] '
+PRINT '[DESC] - euro signs and lost characters in capital gains documents from 2011 on,'
+PRINT '[DESC] - the disposals of Abbott, Caroline (ABC001) for 2024,'
+PRINT '[DESC] - the supplementary data of client 307 for 2018,'
+PRINT '[DESC] - the layout of one return: answer Dataset1, ABC001 and 2018 when asked.'
+PRINT '[NOQUERY]'
+
+-- The repairs run after the script; it sends nothing to the server itself.
+PRINT '[REPLACEEURO]'
+PRINT '[REPLACESYMBOL]'
+PRINT '[SYNCHRONISEDISPOSALS]Dataset1,ABC001,2024'
+PRINT '[FIXNICDATA]'
+PRINT '[FIXRETURNDATA]'

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "db/TaxModule.h"
+
+namespace tarnwick {
+
+// Writes the escaped ampersands between blanks of client 307's supplementary data for 2018
+// in dataset 1 the way the suite reads them. Asks nothing; the update runs also when the
+// client has no such data (it then changes nothing).
+void FixSupplementaryData(TTaxModule& module);
+
+} // namespace tarnwick
