@@ -6,6 +6,8 @@
 #include "platform/core/Exceptions.h"
 #include "platform/os/FileService.h"
 #include "platform/os/Resource.h"
+#include "repair/DisposalSynchronisation.h"
+#include "repair/RepairOperations.h"
 
 #include <algorithm>
 
@@ -138,6 +140,65 @@ void ReportSending(TReportWriter& out, const TUpgradeForm& form)
                  IntToStr(static_cast<long long>(batches[i].size())) + " lines): " + FirstLineOf(batches[i]));
 }
 
+// The repairs' directives, for the check of bracketed words.
+const std::vector<std::string_view>& RepairDirectives()
+{
+    static const std::vector<std::string_view> directives = {
+        ReplaceEuroDirective,          ReplaceSymbolDirective, GenericSynchroniseDisposalsDirective,
+        SynchroniseDisposalsDirective, FixNicDataDirective,    FixReturnDataDirective};
+    return directives;
+}
+
+std::string WhatRepairDoes(const TRepairOperation& operation, const TStringList& lines)
+{
+    if (operation.Directive == ReplaceEuroDirective)
+        return "the euro sign replaced by EUR in capital-gains documents";
+    if (operation.Directive == ReplaceSymbolDirective)
+        return "damaged symbols repaired in capital-gains documents";
+    if (operation.Directive == GenericSynchroniseDisposalsDirective)
+        return "disposals synchronised for a dataset, client code and year asked for then";
+    if (operation.Directive == FixNicDataDirective) return "supplementary data repaired";
+    if (operation.Directive == FixReturnDataDirective) return "return data repaired";
+    const TStringList items = SynchronisationParameters(lines[operation.Line]);
+    if (items.size() < 3)
+        return "disposals synchronised, but the line gives " +
+               IntToStr(static_cast<long long>(items.size())) + " of the three items needed";
+    return "disposals synchronised for dataset \"" + items[0] + "\", client code \"" + items[1] +
+           "\", year \"" + items[2] + "\"";
+}
+
+void ReportRepairs(TReportWriter& out, const std::vector<TRepairOperation>& operations,
+                   const TStringList& lines)
+{
+    if (operations.empty()) {
+        out.Line("Repair operations: none");
+        return;
+    }
+    out.Line("Repair operations, in this order after the script's SQL:");
+    for (const TRepairOperation& operation : operations)
+        out.Item(std::string(operation.Directive) + " (line " +
+                 IntToStr(static_cast<long long>(operation.Line) + 1) +
+                 "): " + WhatRepairDoes(operation, lines));
+}
+
+// Synchronisation lines that do not give the three items the repair needs.
+std::vector<TLintNote> LintSynchronisations(const std::vector<TRepairOperation>& operations,
+                                            const TStringList& lines)
+{
+    std::vector<TLintNote> notes;
+    for (const TRepairOperation& operation : operations) {
+        if (operation.Directive != SynchroniseDisposalsDirective) continue;
+        const std::size_t items = SynchronisationParameters(lines[operation.Line]).size();
+        if (items < 3)
+            notes.push_back(
+                {true, static_cast<int>(operation.Line) + 1,
+                 "The synchronisation gives " + IntToStr(static_cast<long long>(items)) +
+                     " of the three items it needs (dataset, client code, year): the repair would "
+                     "fail."});
+    }
+    return notes;
+}
+
 void ReportSafeguards(TReportWriter& out, const TUpgradeForm& form)
 {
     if (form.FixesBroken)
@@ -234,13 +295,16 @@ TScriptPreview PreviewScript(const std::optional<std::string>& scriptFile)
     ReportSafeguards(out, form);
     ReportPrompts(out, form);
     ReportSending(out, form);
+    const std::vector<TRepairOperation> repairs = SelectRepairOperations(form.ScriptLines);
+    ReportRepairs(out, repairs, form.ScriptLines);
 
     if (scanError)
         preview.Notes.push_back(
             {true, 0, "Run stays disabled: \"There was an error preparing the script.\" " + *scanError});
     Append(preview.Notes, LintBatchSeparators(original, SendingOf(form)));
-    Append(preview.Notes, LintBracketedWords(original, {}));
+    Append(preview.Notes, LintBracketedWords(original, RepairDirectives()));
     Append(preview.Notes, LintPrompts(form.Prompts, form.ScriptLines, original));
+    Append(preview.Notes, LintSynchronisations(repairs, form.ScriptLines));
     Append(preview.Notes, LintDatasets(form));
     if (form.SaveResultsToFile && form.RunAgainstDatasets)
         preview.Notes.push_back({true, 0,

@@ -126,6 +126,36 @@ TEST_F(ScriptPreviewTest, APerDatasetRunNamesItsDatasetsAndBatches)
     EXPECT_EQ(all.Warnings(), 0);
 }
 
+TEST_F(ScriptPreviewTest, TheRepairsAreListedWithTheParametersOfEachSynchronisation)
+{
+    const TScriptPreview preview = PreviewScript(
+        ScriptFile({"PRINT '[FIXNICDATA]'", "PRINT '[SYNCHRONISEDISPOSALS]\"Dataset One\",ABC001,2019'",
+                    "PRINT '[SYNCHRONISEDISPOSALS]Dataset1,ABC001'", "PRINT '[REPLACEEURO] [REPLACEEURO]'",
+                    "PRINT '[FIXNICDATA] [SYNCHRONIZEDISPOSALS]'"}));
+    EXPECT_TRUE(Holds(preview.Report, "Repair operations, in this order after the script's SQL:"));
+    const auto first =
+        std::find(preview.Report.begin(), preview.Report.end(),
+                  "  [REPLACEEURO] (line 4): the euro sign replaced by EUR in capital-gains documents");
+    ASSERT_NE(first, preview.Report.end());
+    EXPECT_EQ(*(first + 1),
+              "  [SYNCHRONISEDISPOSALS] (line 2): disposals synchronised for dataset \"Dataset One\", "
+              "client code \"ABC001\", year \"2019\"");
+    EXPECT_EQ(*(first + 2),
+              "  [SYNCHRONISEDISPOSALS] (line 3): disposals synchronised, but the line gives 2 of the "
+              "three items needed");
+    EXPECT_EQ(*(first + 3), "  [FIXNICDATA] (line 1): supplementary data repaired");
+
+    TStringList warned;
+    for (const TLintNote& note : preview.Notes)
+        if (note.Warning) warned.push_back(IntToStr(note.Line) + ": " + note.Text);
+    EXPECT_EQ(
+        warned,
+        (TStringList{"5: \"[SYNCHRONIZEDISPOSALS]\" looks like the directive [SYNCHRONISEDISPOSALS] but is "
+                     "not one: the scan passes it by.",
+                     "3: The synchronisation gives 2 of the three items it needs (dataset, client code, "
+                     "year): the repair would fail."}));
+}
+
 TEST_F(ScriptPreviewTest, AScriptThatCannotBePreparedOrReadIsSaidSo)
 {
     const TScriptPreview preview =
