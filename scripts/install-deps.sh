@@ -7,7 +7,7 @@ packages=(
   dpkg-dev file
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  unixodbc-dev tdsodbc
+  unixodbc-dev tdsodbc freetds-bin python3-tds
   libpugixml-dev libsqlite3-dev uuid-dev
   xvfb xauth imagemagick
   fonts-liberation fonts-dejavu-core fonts-wine

@@ -1,6 +1,9 @@
 // Tarnwick: applies the built-in update to the Vexholm Taxation databases.
 //   Tarnwick                 against the suite this machine's registry names (SQL Server via ODBC)
-//   Tarnwick --demo [folder] against a simulated suite built in folder (made when missing)
+//   Tarnwick --demo [folder] [--driver sim|odbc]
+//                            against a simulated suite built in folder (made when missing),
+//                            reached in process (sim, the default) or through its TDS listener,
+//                            unixODBC and FreeTDS as in production (odbc)
 //   Tarnwick --answers FILE  without a display, the questions answered from FILE
 //   Tarnwick --preview       what Run would do, changing nothing
 // Tarnwick --help lists the options and the exit codes.
@@ -15,12 +18,14 @@
 #include "platform/core/ScopeGuard.h"
 #include "platform/sql/Driver.h"
 #include "platform/sql/odbc/OdbcDriver.h"
+#include "sandbox/OdbcDoor.h"
 #include "sandbox/SuiteSandbox.h"
 #include "unattended/UnattendedToolkit.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -37,17 +42,23 @@ std::filesystem::path DefaultDemoFolder()
     return base / "tarnwick" / "demo";
 }
 
-// The demo's simulated suite, or the SQL Server this machine's registry names.
-void ChooseSuite(const TProgramOptions& options, std::ostream& notes)
+// The demo's simulated suite, or the SQL Server this machine's registry names. The demo
+// through ODBC needs its door open for the whole run.
+std::unique_ptr<sandbox::TOdbcDoor> ChooseSuite(const TProgramOptions& options, std::ostream& notes)
 {
     if (!options.Demo) {
         sql::SetDriver(sql::odbc::MakeOdbcDriver());
-        return;
+        return nullptr;
     }
     sandbox::TSuiteSandbox demo(options.DemoFolder.empty() ? DefaultDemoFolder()
                                                            : std::filesystem::path(options.DemoFolder));
     demo.Build();
     notes << "Demo suite in " << demo.Folder().string() << " (server " << demo.DataSource() << ")\n";
+    if (options.DemoDriver != "odbc") return nullptr;
+    auto door = std::make_unique<sandbox::TOdbcDoor>(demo.DataSource(), demo.SimRoot());
+    notes << "The server answers SQL Server's protocol on " << door->Address()
+          << "; the program reaches it through unixODBC and FreeTDS\n";
+    return door;
 }
 
 // The program's run with the unattended toolkit in place of the screen; the toolkit goes
@@ -120,7 +131,7 @@ int main(int argc, char** argv)
             std::cout << Utf8FromAnsi(VersionText());
             return ecCompleted;
         }
-        ChooseSuite(options, unattended ? std::cerr : std::cout);
+        const auto odbcDoor = ChooseSuite(options, unattended ? std::cerr : std::cout);
         if (options.Preview) return RunPreview(options);
         if (options.AnswersFile) return RunUnattended(options);
         gui::TQtApplication application(argc, argv);

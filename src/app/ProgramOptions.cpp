@@ -67,6 +67,7 @@ TProgramOptions ParseProgramOptions(const TStringList& arguments)
 {
     TProgramOptions options;
     TArgumentReader reader(arguments);
+    bool driverGiven = false;
     while (!reader.AtEnd()) {
         const std::string option = reader.Take();
         if (option == "--help" || option == "-h") {
@@ -78,6 +79,11 @@ TProgramOptions ParseProgramOptions(const TStringList& arguments)
         } else if (option == "--demo") {
             options.Demo = true;
             options.DemoFolder = reader.OptionalValue();
+        } else if (option == "--driver") {
+            options.DemoDriver = reader.Value(option);
+            if (options.DemoDriver != "sim" && options.DemoDriver != "odbc")
+                throw EUsageError("Unknown driver '" + options.DemoDriver + "': use sim or odbc.");
+            driverGiven = true;
         } else if (option == "--answers") {
             options.AnswersFile = reader.Value(option);
         } else if (option == "--preview") {
@@ -93,6 +99,7 @@ TProgramOptions ParseProgramOptions(const TStringList& arguments)
             throw EUsageError("Unexpected argument " + option + ".");
         }
     }
+    if (driverGiven && !options.Demo) throw EUsageError("--driver goes with --demo.");
     if (options.ScriptFile && !options.Preview) throw EUsageError("--script goes with --preview.");
     if (options.AnswersFile && options.Preview)
         throw EUsageError("--preview asks nothing, so it takes no --answers.");
@@ -101,8 +108,9 @@ TProgramOptions ParseProgramOptions(const TStringList& arguments)
 
 std::string UsageText()
 {
-    return "Usage: Tarnwick [--demo [FOLDER]] [--answers FILE] [/AUTOMATION | /EMBEDDING]\n"
-           "       Tarnwick [--demo [FOLDER]] --preview [--script FILE]\n"
+    return "Usage: Tarnwick [--demo [FOLDER] [--driver sim|odbc]] [--answers FILE] [/AUTOMATION | "
+           "/EMBEDDING]\n"
+           "       Tarnwick [--demo [FOLDER] [--driver sim|odbc]] --preview [--script FILE]\n"
            "       Tarnwick --help | --version\n"
            "\n"
            "Applies the built-in update to the Vexholm Taxation databases of the suite that this\n"
@@ -110,6 +118,9 @@ std::string UsageText()
            "\n"
            "  --demo [FOLDER]   work on the demo suite in FOLDER, made when missing\n"
            "                    (default: ~/.local/share/tarnwick/demo)\n"
+           "  --driver sim|odbc with --demo: reach the demo's server in process (sim, the\n"
+           "                    default) or through its SQL Server protocol listener, unixODBC\n"
+           "                    and FreeTDS, as in production (odbc)\n"
            "  --answers FILE    run without a display: press Run, write the message area and\n"
            "                    every box with the answer taken to standard output, and answer\n"
            "                    the questions from FILE, one a line, in the order they come:\n"

@@ -15,9 +15,11 @@ TARNWICK_EXCEPTION(EUsageError, Exception);
 struct TProgramOptions {
     bool Help = false;
     bool Version = false;
-    // The demo suite, in DemoFolder (empty: the default folder).
+    // The demo suite, in DemoFolder (empty: the default folder), reached through the driver
+    // named: "sim" in process, "odbc" through its TDS listener, unixODBC and FreeTDS.
     bool Demo = false;
     std::string DemoFolder;
+    std::string DemoDriver = "sim";
     // Without a display: answered from this file, one answer a line.
     std::optional<std::string> AnswersFile;
     // The read-only report of what Run would do, for the built-in script or ScriptFile.

@@ -24,6 +24,8 @@ TEST(ProgramOptionsTest, ReadsEveryOptionInEitherForm)
     // The folder of --demo may be left out even before a switch of the suite.
     EXPECT_EQ(ParseProgramOptions({"--demo", "/AUTOMATION"}).Switches, TStringList{"/AUTOMATION"});
     EXPECT_EQ(ParseProgramOptions({"--demo=/srv/demo"}).DemoFolder, "/srv/demo");
+    EXPECT_EQ(ParseProgramOptions({"--demo", "--driver", "odbc"}).DemoDriver, "odbc");
+    EXPECT_EQ(ParseProgramOptions({"--demo"}).DemoDriver, "sim");
     EXPECT_TRUE(ParseProgramOptions({"-h"}).Help);
     EXPECT_TRUE(ParseProgramOptions({"--version"}).Version);
     EXPECT_TRUE(ParseProgramOptions({}).Switches.empty());
@@ -43,6 +45,8 @@ TEST(ProgramOptionsTest, RefusesWhatItCannotFollow)
         {{"--script", "x.sql"}, "--script goes with --preview."},
         {{"--preview", "--answers", "a.txt"}, "--preview asks nothing, so it takes no --answers."},
         {{"--version=2"}, "--version takes no value."},
+        {{"--demo", "--driver", "tds"}, "Unknown driver 'tds': use sim or odbc."},
+        {{"--driver", "odbc"}, "--driver goes with --demo."},
     };
     for (const TCase& c : cases) {
         try {

@@ -277,10 +277,12 @@ TEST_F(TaxModuleTest, ConnectionsForceReadUncommittedAndMasterReloadsTheCatalogu
     const std::string directive = " SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED";
     TStringList sent;
     for (const auto& entry : suite.Sim->Statements()) sent.push_back(entry.Text);
-    // Connect complete and after connect, the catalogue, the query itself, then one after
-    // each transaction event; read-uncommitted commands pass unchanged.
-    EXPECT_EQ(sent, (TStringList{directive, directive, "Select * From KQ22\r\n",
-                                 "SELECT DataNumber FROM KQ22", directive, directive}));
+    // Connect complete and after connect, the catalogue, the query itself, the driver's
+    // statement for the connection's isolation level as the transaction begins, then one
+    // after each transaction event; read-uncommitted commands pass unchanged.
+    EXPECT_EQ(sent,
+              (TStringList{directive, directive, "Select * From KQ22\r\n", "SELECT DataNumber FROM KQ22",
+                           "SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED", directive, directive}));
 }
 
 TEST_F(TaxModuleTest, ClosingMasterConClosesTheAllocatorsConnection)

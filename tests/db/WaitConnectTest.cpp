@@ -149,7 +149,8 @@ TEST_F(WaitConnectTest, AnswerAfterATimeoutLeavesNoSessionOpen)
         EXPECT_EQ(sessions(), 1u);
         EXPECT_FALSE(form.Responsive());
     }
-    EXPECT_EQ(sessions(), 0u);
+    // A server across the network notices the closed connection a moment later.
+    EXPECT_TRUE(test::PumpUntil([&] { return sessions() == 0; }));
 
     sim->SetState(TServerState::Silent);
     {

@@ -26,7 +26,7 @@ TEST(OdbcConnectionString, MapsEveryKeyOfTheLogin)
 {
     EXPECT_EQ(OdbcConnectionString(Login("SRV01"), "FreeTDS"),
               "Driver={FreeTDS};Server=SRV01;Database=TaxMaster;UID=TaxSoft;PWD=Pw4n8Rz;APP=Tax Utility;"
-              "TDS_Version=7.3;");
+              "TDS_Version=7.3;ClientCharset=CP1252;");
 }
 
 TEST(OdbcConnectionString, ServerFormsReachTheDriver)
@@ -58,7 +58,8 @@ TEST(OdbcConnectionString, LeavesOutEmptyDatabaseAndApplicationButKeepsAnEmptyPa
     params.Server = "SRV01";
     params.UserId = "TaxAdmin";
     EXPECT_EQ(OdbcConnectionString(params, "ODBC Driver 18 for SQL Server"),
-              "Driver={ODBC Driver 18 for SQL Server};Server=SRV01;UID=TaxAdmin;PWD=;TDS_Version=7.3;");
+              "Driver={ODBC Driver 18 for SQL "
+              "Server};Server=SRV01;UID=TaxAdmin;PWD=;TDS_Version=7.3;ClientCharset=CP1252;");
 }
 
 TEST(OdbcConnectionString, BracesValuesThatWouldSplitTheString)

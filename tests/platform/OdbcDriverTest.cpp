@@ -80,19 +80,13 @@ TEST(OdbcDriver, ASilentServerFailsOnceTheConnectionTimeoutPasses)
     auto params = ClosedPort();
     params.Server = "127.0.0.1," + std::to_string(server.Port());
     params.ConnectionTimeout = 1;
-    const auto message = ConnectFailure(*MakeOdbcDriver("FreeTDS"), params);
-    ASSERT_TRUE(message.has_value());
-    EXPECT_FALSE(message->empty());
-    EXPECT_NE(message->front(), '[') << *message;
+    EXPECT_EQ(ConnectFailure(*MakeOdbcDriver("FreeTDS"), params), "Login timeout expired");
 }
 
-TEST(OdbcDriver, AClosedPortFailsWithTheDriversTextAsAConnectionFailure)
+TEST(OdbcDriver, AClosedPortFailsAsAServerThatDoesNotExist)
 {
-    const auto message = ConnectFailure(*MakeOdbcDriver("FreeTDS"), ClosedPort());
-    ASSERT_TRUE(message.has_value());
-    EXPECT_TRUE(message->starts_with("Connection failure: ")) << *message;
-    EXPECT_GT(message->size(), std::string("Connection failure: ").size());
-    EXPECT_EQ(message->find('['), std::string::npos) << *message;
+    EXPECT_EQ(ConnectFailure(*MakeOdbcDriver("FreeTDS"), ClosedPort()),
+              "SQL Server does not exist or access denied.");
 }
 
 TEST(OdbcDriver, AnUnknownDriverNameFailsWithTheDriverManagersText)

@@ -25,7 +25,7 @@ TEST(OdbcErrors, CleaningStripsOnlyTheLeadingOriginPrefixes)
     for (const auto& c : cases) EXPECT_EQ(CleanOdbcMessage(c.text), c.expected) << c.text;
 }
 
-TEST(OdbcErrors, ConnectionFailuresAreClass08OrTheLinkFailureFamily)
+TEST(OdbcErrors, ConnectionFailuresAreLostLinksOrTheLinkFailureFamily)
 {
     EXPECT_TRUE(IsConnectionFailure("08S01", "anything"));
     EXPECT_TRUE(IsConnectionFailure("08001", "Unable to connect to data source"));
@@ -34,6 +34,23 @@ TEST(OdbcErrors, ConnectionFailuresAreClass08OrTheLinkFailureFamily)
     EXPECT_FALSE(IsConnectionFailure("28000", "Login failed for user 'TaxSoft'."));
     EXPECT_FALSE(IsConnectionFailure("HYT00", "Timeout expired"));
     EXPECT_FALSE(IsConnectionFailure("42S02", "Invalid object name 'x'."));
+    // FreeTDS's state for a database the server refuses: an answer, the link is fine.
+    EXPECT_FALSE(IsConnectionFailure("08004", "Database 'TaxData9' does not exist."));
+}
+
+TEST(OdbcErrors, ConnectingAndTimeoutsUseTheProvidersWords)
+{
+    const std::vector<TOdbcDiagnostic> unreachable = {
+        {"08S01", "[FreeTDS][SQL Server]Unable to connect: Adaptive Server is unavailable or does not exist"},
+        {"08001", "[FreeTDS][SQL Server]Unable to connect to data source"}};
+    EXPECT_EQ(OdbcErrorMessage(unreachable, TOdbcStage::Connect),
+              "SQL Server does not exist or access denied.");
+    EXPECT_EQ(OdbcErrorMessage({{"28000", "[FreeTDS][SQL Server]Login failed for user 'TaxSoft'."}},
+                               TOdbcStage::Connect),
+              "Login failed for user 'TaxSoft'.");
+    EXPECT_EQ(OdbcErrorMessage({{"HYT00", "[FreeTDS][SQL Server]Timeout expired"}}, TOdbcStage::Connect),
+              "Login timeout expired");
+    EXPECT_EQ(OdbcErrorMessage({{"HYT00", "[FreeTDS][SQL Server]Timeout expired"}}), "Query timeout expired");
 }
 
 TEST(OdbcErrors, MessageIsTheFirstErrorCleaned)

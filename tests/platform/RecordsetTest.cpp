@@ -10,7 +10,7 @@ using namespace tarnwick::sql;
 
 namespace {
 
-TColumnInfo Column(const std::string& name, TDataType type) { return {name, type, {}, false, false}; }
+TColumnInfo Column(const std::string& name, TDataType type) { return {name, type, {}, false, false, {}}; }
 
 TRecordset Rows(std::vector<std::vector<TValue>> rows)
 {

@@ -1,4 +1,5 @@
 #include "support/SimulatedServer.h"
+#include "support/TestDriver.h"
 
 #include "platform/core/MainThreadQueue.h"
 #include "platform/sql/ValueConversion.h"
@@ -16,11 +17,13 @@ SimulatedServer::SimulatedServer(int datasets, const std::string& dataSource)
       server_((sql::sim::SetSimRoot(root_.Path()),
                sql::sim::CreateSuiteServer(dataSource, datasets, root_.Path())))
 {
+    if (TestsUseOdbc()) odbc_ = std::make_unique<sandbox::TOdbcDoor>(dataSource, root_.Path());
     server_.ClearLog();
 }
 
 SimulatedServer::~SimulatedServer()
 {
+    odbc_.reset();
     sql::SetDriver(previous_);
     sql::sim::SetSimRoot({});
 }

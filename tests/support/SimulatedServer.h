@@ -2,6 +2,7 @@
 
 #include "platform/sql/Driver.h"
 #include "platform/sql/sim/SimServer.h"
+#include "sandbox/OdbcDoor.h"
 #include "support/TempFolder.h"
 
 #include <chrono>
@@ -13,7 +14,8 @@ namespace tarnwick::test {
 
 // A simulated suite server "SRV01" in a temporary simulator root, with the simulator as
 // the driver every connection uses; both are put back when it goes. The statement log is
-// empty when the test starts.
+// empty when the test starts. When the tests run through the ODBC driver (TestsUseOdbc),
+// connections reach the server through its TDS listener instead.
 class SimulatedServer {
 public:
     explicit SimulatedServer(int datasets = 2, const std::string& dataSource = "SRV01");
@@ -37,6 +39,7 @@ private:
     TempFolder root_;
     std::shared_ptr<sql::IDriver> previous_;
     sql::sim::TSimServer server_;
+    std::unique_ptr<sandbox::TOdbcDoor> odbc_;
 };
 
 // Runs posted window-thread work until the condition holds or the time is up.

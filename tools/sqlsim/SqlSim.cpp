@@ -11,12 +11,15 @@
 #include "platform/sql/sim/SimRoot.h"
 #include "platform/sql/sim/SimServer.h"
 #include "platform/sql/sim/SuiteSchema.h"
+#include "platform/sql/sim/tds/TdsListener.h"
 
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <map>
 #include <sstream>
+
+#include <csignal>
 
 using namespace tarnwick;
 using namespace tarnwick::sql;
@@ -33,6 +36,8 @@ const char* Usage =
     "                                    set as CSV; errors go to standard error, exit code 1\n"
     "  state SERVER running|paused|stopped|silent\n"
     "  log SERVER                        print the statement log\n"
+    "  serve SERVER [--port N]           answer SQL Server's protocol (TDS) for the server on\n"
+    "                                    127.0.0.1 (default port: a free one) until interrupted\n"
     "The root is --root, else $TARNWICK_SIM_ROOT, else tarnwick-sim in the temporary folder.\n";
 
 // Text for the terminal: the system's Windows-1252 as UTF-8.
@@ -154,6 +159,29 @@ int PrintLog(const std::string& server)
     return 0;
 }
 
+// Listens until SIGINT or SIGTERM. The signals are blocked first, so the listener's threads
+// inherit the mask and only the wait below receives them.
+int Serve(const TArguments& arguments)
+{
+    const std::string server = arguments.Positional[1];
+    if (!sim::TSimServer(server).Exists())
+        throw EInOutError("No simulated server " + server + " in " + sim::SimRoot().string());
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    sim::tds::TTdsListener listener(server, {},
+                                    static_cast<int>(StrToInt64(Option(arguments, "--port", "0"))));
+    std::cout << "Serving " << Out(server) << " on " << listener.Address()
+              << " (TDS 7.3/7.4); stop with Ctrl+C" << std::endl;
+    int received = 0;
+    sigwait(&signals, &received);
+    listener.Stop();
+    std::cout << "Stopped" << std::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -175,6 +203,7 @@ int main(int argc, char** argv)
         if (command == "state" && arguments.Positional.size() == 3)
             return SetState(arguments.Positional[1], arguments.Positional[2]);
         if (command == "log") return PrintLog(arguments.Positional[1]);
+        if (command == "serve") return Serve(arguments);
     } catch (const std::exception& error) {
         std::cerr << Out(error.what()) << "\n";
         return 1;

@@ -36,6 +36,8 @@ struct TColumnInfo {
     bool IsKey = false;
     // The server assigns the column's value on insert (an identity column).
     bool IsIdentity = false;
+    // The column's type as the server declares it ("varchar(100)", "int"), when known.
+    std::string ServerType;
 };
 
 struct TRowSet {

@@ -19,6 +19,21 @@ std::string LocalHostName(std::string_view host)
 
 } // namespace
 
+std::string MappedServer(std::string_view server, std::string_view mapping)
+{
+    const std::string name = Trim(server);
+    std::size_t start = 0;
+    while (start < mapping.size()) {
+        const std::size_t end = std::min(mapping.find(';', start), mapping.size());
+        const std::string_view pair = mapping.substr(start, end - start);
+        const std::size_t equals = pair.find('=');
+        if (equals != std::string_view::npos && SameText(Trim(pair.substr(0, equals)), name))
+            return Trim(pair.substr(equals + 1));
+        start = end + 1;
+    }
+    return name;
+}
+
 TServerAddress ParseServerAddress(std::string_view server)
 {
     const std::string text = Trim(server);
@@ -68,6 +83,8 @@ std::string OdbcConnectionString(const TConnectParams& params, std::string_view 
     text += OdbcAttribute("PWD", params.Password);
     if (!params.ApplicationName.empty()) text += OdbcAttribute("APP", params.ApplicationName);
     text += OdbcAttribute("TDS_Version", TdsVersion);
+    // The system's text is Windows-1252, so 8-bit text reaches it without conversion.
+    text += OdbcAttribute("ClientCharset", "CP1252");
     return text;
 }
 

@@ -14,6 +14,11 @@ struct TServerAddress {
     int Port = 0;
 };
 
+// The address a data source is reached at, from a list of "data source=host,port" pairs
+// separated by ";" (the setting TARNWICK_ODBC_SERVERS); names compare without regard to
+// case. A data source the list does not name is its own address.
+std::string MappedServer(std::string_view server, std::string_view mapping);
+
 // "machine", "machine\instance", "machine,port" or "machine\instance,port" as SQL Server
 // clients accept them; "(local)", "." and an empty name mean this machine.
 TServerAddress ParseServerAddress(std::string_view server);

@@ -34,15 +34,15 @@ std::vector<TOdbcDiagnostic> ReadDiagnostics(SQLSMALLINT handleType, SQLHANDLE h
     return records;
 }
 
-void RaiseOdbcError(SQLSMALLINT handleType, SQLHANDLE handle)
+void RaiseOdbcError(SQLSMALLINT handleType, SQLHANDLE handle, TOdbcStage stage)
 {
-    throw EOleException(OdbcErrorMessage(ReadDiagnostics(handleType, handle)));
+    throw EOleException(OdbcErrorMessage(ReadDiagnostics(handleType, handle), stage));
 }
 
-void CheckOdbc(SQLRETURN result, SQLSMALLINT handleType, SQLHANDLE handle)
+void CheckOdbc(SQLRETURN result, SQLSMALLINT handleType, SQLHANDLE handle, TOdbcStage stage)
 {
     if (result == SQL_INVALID_HANDLE) throw EOleException("Invalid ODBC handle");
-    if (result == SQL_ERROR) RaiseOdbcError(handleType, handle);
+    if (result == SQL_ERROR) RaiseOdbcError(handleType, handle, stage);
 }
 
 } // namespace tarnwick::sql::odbc

@@ -12,9 +12,11 @@ namespace tarnwick::sql::odbc {
 std::vector<TOdbcDiagnostic> ReadDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle);
 
 // Raises EOleException with the message of the handle's first error.
-[[noreturn]] void RaiseOdbcError(SQLSMALLINT handleType, SQLHANDLE handle);
+[[noreturn]] void RaiseOdbcError(SQLSMALLINT handleType, SQLHANDLE handle,
+                                 TOdbcStage stage = TOdbcStage::Execute);
 
 // Raises for SQL_ERROR and SQL_INVALID_HANDLE; informational results pass unread.
-void CheckOdbc(SQLRETURN result, SQLSMALLINT handleType, SQLHANDLE handle);
+void CheckOdbc(SQLRETURN result, SQLSMALLINT handleType, SQLHANDLE handle,
+               TOdbcStage stage = TOdbcStage::Execute);
 
 } // namespace tarnwick::sql::odbc

@@ -27,12 +27,17 @@ public:
         CheckOdbc(SQLSetConnectAttrW(handle, SQL_ATTR_LOGIN_TIMEOUT, timeout, 0), SQL_HANDLE_DBC, handle);
         CheckOdbc(SQLSetConnectAttrW(handle, SQL_ATTR_CONNECTION_TIMEOUT, timeout, 0), SQL_HANDLE_DBC,
                   handle);
-        std::u16string text = Utf16FromAnsi(OdbcConnectionString(params, driverName_));
+        TConnectParams mapped = params;
+        mapped.Server = MappedServer(params.Server, os::EnvironmentOr("TARNWICK_ODBC_SERVERS", ""));
+        std::u16string text = Utf16FromAnsi(OdbcConnectionString(mapped, driverName_));
         CheckOdbc(SQLDriverConnectW(handle, nullptr, reinterpret_cast<SQLWCHAR*>(text.data()),
                                     static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr,
                                     SQL_DRIVER_NOPROMPT),
-                  SQL_HANDLE_DBC, handle);
-        return std::make_unique<TOdbcSession>(std::move(environment), std::move(connection));
+                  SQL_HANDLE_DBC, handle, TOdbcStage::Connect);
+        auto session = std::make_unique<TOdbcSession>(std::move(environment), std::move(connection));
+        // Result sets then name their base tables, which query objects need to post edits.
+        session->Execute("SET NO_BROWSETABLE ON", {}, params.ConnectionTimeout);
+        return session;
     }
 
 private:

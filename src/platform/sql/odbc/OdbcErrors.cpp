@@ -38,14 +38,15 @@ std::string CleanOdbcMessage(std::string_view text)
 
 bool IsConnectionFailure(std::string_view sqlState, std::string_view text)
 {
-    if (sqlState.starts_with("08")) return true;
+    for (const auto state : {"08001", "08003", "08007", "08S01"})
+        if (sqlState == state) return true;
     for (const auto family : LinkFailureTexts) {
         if (ContainsText(text, family)) return true;
     }
     return false;
 }
 
-std::string OdbcErrorMessage(const std::vector<TOdbcDiagnostic>& records)
+std::string OdbcErrorMessage(const std::vector<TOdbcDiagnostic>& records, TOdbcStage stage)
 {
     if (records.empty()) return "Unspecified error";
     const TOdbcDiagnostic* first = &records.front();
@@ -55,13 +56,20 @@ std::string OdbcErrorMessage(const std::vector<TOdbcDiagnostic>& records)
             break;
         }
     }
+    if (first->SqlState == "HYT00" || first->SqlState == "HYT01")
+        return stage == TOdbcStage::Connect ? "Login timeout expired" : "Query timeout expired";
     std::string message = CleanOdbcMessage(first->Text);
     if (message.empty()) message = "Unspecified error";
+    if (stage == TOdbcStage::Connect && IsConnectionFailure(first->SqlState, message))
+        return "SQL Server does not exist or access denied.";
+    return IsConnectionFailure(first->SqlState, message) ? LostConnectionMessage(message) : message;
+}
+
+std::string LostConnectionMessage(const std::string& message)
+{
     const bool recognised = message.starts_with("Connection failure") ||
                             message.find("General network error") != std::string::npos;
-    if (IsConnectionFailure(first->SqlState, message) && !recognised)
-        message = "Connection failure: " + message;
-    return message;
+    return recognised ? message : "Connection failure: " + message;
 }
 
 } // namespace tarnwick::sql::odbc

@@ -17,6 +17,12 @@ namespace tarnwick::sql::odbc {
 
 namespace {
 
+// How a column's values are fetched.
+struct TColumnRead {
+    bool IsTime = false;
+    bool IsNarrowText = false;
+};
+
 constexpr std::size_t PieceSize = 8192;
 constexpr SQLUSMALLINT NameLength = 256;
 constexpr int NanosecondsPerMillisecond = 1000000;
@@ -42,7 +48,18 @@ bool ColumnFlag(SQLHSTMT statement, SQLUSMALLINT column, SQLUSMALLINT field)
            value == SQL_TRUE;
 }
 
-TColumnInfo DescribeColumn(SQLHSTMT statement, SQLUSMALLINT column, bool& isTime)
+// The column's base table as the simulator and query objects name it: "table" in the
+// session's database, "catalog.schema.table" when the server names a catalog.
+std::string BaseTableOf(SQLHSTMT statement, SQLUSMALLINT column)
+{
+    const std::string table = ColumnText(statement, column, SQL_DESC_BASE_TABLE_NAME);
+    const std::string catalog = ColumnText(statement, column, SQL_DESC_CATALOG_NAME);
+    if (table.empty() || catalog.empty()) return table;
+    const std::string schema = ColumnText(statement, column, SQL_DESC_SCHEMA_NAME);
+    return catalog + "." + (schema.empty() ? std::string("dbo") : schema) + "." + table;
+}
+
+TColumnInfo DescribeColumn(SQLHSTMT statement, SQLUSMALLINT column, TColumnRead& read)
 {
     std::array<SQLWCHAR, NameLength> name{};
     SQLSMALLINT nameLength = 0;
@@ -56,13 +73,17 @@ TColumnInfo DescribeColumn(SQLHSTMT statement, SQLUSMALLINT column, bool& isTime
     TColumnInfo info;
     info.Name = AnsiFromUtf16(reinterpret_cast<const char16_t*>(name.data()));
     info.Type = DataTypeOfSqlType(sqlType, columnSize, decimalDigits);
-    // Drivers name the base table only when the server told them (FreeTDS rarely does).
-    info.BaseTable = ColumnText(statement, column, SQL_DESC_BASE_TABLE_NAME);
+    // Drivers name the base table only when the server sends browse information, which
+    // the session asks for when it connects.
+    info.BaseTable = BaseTableOf(statement, column);
     // Identity columns are flagged in the column metadata of every result, so an inserted
     // row can read back the value the server assigned.
     info.IsIdentity = ColumnFlag(statement, column, SQL_DESC_AUTO_UNIQUE_VALUE);
     constexpr int SqlServerTime = -154;
-    isTime = sqlType == SQL_TYPE_TIME || sqlType == SQL_TIME || sqlType == SqlServerTime;
+    read.IsTime = sqlType == SQL_TYPE_TIME || sqlType == SQL_TIME || sqlType == SqlServerTime;
+    // 8-bit text comes in the session's client character set, Windows-1252, untouched: a
+    // conversion through Unicode would lose the five bytes that code page leaves undefined.
+    read.IsNarrowText = sqlType == SQL_CHAR || sqlType == SQL_VARCHAR || sqlType == SQL_LONGVARCHAR;
     return info;
 }
 
@@ -71,7 +92,7 @@ template <typename Char>
 bool ReadPieces(SQLHSTMT statement, SQLUSMALLINT column, SQLSMALLINT cType, std::vector<Char>& value)
 {
     // Character data leaves room for the terminator the driver writes after each piece.
-    constexpr std::size_t Terminator = std::is_same_v<Char, char16_t> ? 1 : 0;
+    const std::size_t Terminator = cType == SQL_C_BINARY ? 0 : 1;
     std::array<Char, PieceSize> piece{};
     value.clear();
     for (;;) {
@@ -107,8 +128,14 @@ TValue ReadDateTime(SQLHSTMT statement, SQLUSMALLINT column, bool isTime)
         TDateParts{stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute, stamp.second, millisecond})};
 }
 
-TValue ReadValue(SQLHSTMT statement, SQLUSMALLINT column, TDataType type, bool isTime)
+TValue ReadValue(SQLHSTMT statement, SQLUSMALLINT column, TDataType type, const TColumnRead& read)
 {
+    if (read.IsNarrowText) {
+        std::vector<char> text;
+        if (!ReadPieces(statement, column, SQL_C_CHAR, text)) return std::monostate{};
+        return std::string(text.begin(), text.end());
+    }
+    const bool isTime = read.IsTime;
     switch (type) {
     case TDataType::Boolean: {
         unsigned char bit = 0;
@@ -145,12 +172,9 @@ TValue ReadValue(SQLHSTMT statement, SQLUSMALLINT column, TDataType type, bool i
 TRowSet ReadRowSet(SQLHSTMT statement, SQLSMALLINT columnCount)
 {
     TRowSet rows;
-    std::vector<bool> isTime(static_cast<std::size_t>(columnCount));
-    for (SQLUSMALLINT column = 1; column <= columnCount; ++column) {
-        bool time = false;
-        rows.Columns.push_back(DescribeColumn(statement, column, time));
-        isTime[column - 1] = time;
-    }
+    std::vector<TColumnRead> reads(static_cast<std::size_t>(columnCount));
+    for (SQLUSMALLINT column = 1; column <= columnCount; ++column)
+        rows.Columns.push_back(DescribeColumn(statement, column, reads[column - 1]));
     for (;;) {
         const SQLRETURN result = SQLFetch(statement);
         if (result == SQL_NO_DATA) break;
@@ -158,7 +182,7 @@ TRowSet ReadRowSet(SQLHSTMT statement, SQLSMALLINT columnCount)
         auto& row = rows.Rows.emplace_back();
         row.reserve(rows.Columns.size());
         for (SQLUSMALLINT column = 1; column <= columnCount; ++column)
-            row.push_back(ReadValue(statement, column, rows.Columns[column - 1].Type, isTime[column - 1]));
+            row.push_back(ReadValue(statement, column, rows.Columns[column - 1].Type, reads[column - 1]));
     }
     return rows;
 }

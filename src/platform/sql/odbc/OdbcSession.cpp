@@ -47,7 +47,15 @@ TBatchResult TOdbcSession::Execute(const std::string& sql, const std::vector<TPa
 {
     auto statement = AllocateHandle<SQL_HANDLE_STMT>(SQL_HANDLE_DBC, connection_.Get());
     SQLHSTMT handle = statement.Get();
-    const auto check = [handle](SQLRETURN result) { CheckOdbc(result, SQL_HANDLE_STMT, handle); };
+    const auto check = [this, handle](SQLRETURN result) {
+        try {
+            CheckOdbc(result, SQL_HANDLE_STMT, handle);
+        } catch (const EOleException& error) {
+            // FreeTDS words a connection that died under a statement as "Unknown error".
+            if (!ConnectionDead()) throw;
+            throw EOleException(LostConnectionMessage(error.Message()));
+        }
+    };
     check(SQLSetStmtAttr(handle, SQL_ATTR_QUERY_TIMEOUT,
                          IntegerAttribute(static_cast<std::uintptr_t>(std::max(commandTimeout, 0))), 0));
     const TOdbcParameters bound(handle, params);
@@ -72,7 +80,17 @@ TBatchResult TOdbcSession::Execute(const std::string& sql, const std::vector<TPa
         if (more == SQL_NO_DATA) break;
         check(more);
     }
+    // Asked once the batch's results are all read: the connection serves one request at a time.
+    if (result.Rows) keyColumns_.Mark(connection_.Get(), result.Rows->Columns);
     return result;
+}
+
+bool TOdbcSession::ConnectionDead() const
+{
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return SQL_SUCCEEDED(
+               SQLGetConnectAttrW(connection_.Get(), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+           dead == SQL_CD_TRUE;
 }
 
 void TOdbcSession::SetIsolationLevel(TIsolationLevel level)

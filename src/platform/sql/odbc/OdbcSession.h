@@ -2,6 +2,7 @@
 
 #include "platform/sql/Driver.h"
 #include "platform/sql/odbc/OdbcHandles.h"
+#include "platform/sql/odbc/OdbcKeyColumns.h"
 
 #include <memory>
 
@@ -25,11 +26,13 @@ public:
 
 private:
     void EndTransaction(SQLSMALLINT completion);
+    bool ConnectionDead() const;
     void SetAutoCommit(bool on);
 
     // Declared first so the environment is released last.
     std::shared_ptr<TOdbcEnvironment> environment_;
     TOdbcHandle<SQL_HANDLE_DBC> connection_;
+    TOdbcKeyColumns keyColumns_;
     bool inTransaction_ = false;
 };
 

@@ -107,6 +107,7 @@ void AwaitRowLocks(TSqliteDb& db, const std::filesystem::path& server, const TLo
             while (commandTimeout == 0 ||
                    std::chrono::steady_clock::now() - start < std::chrono::seconds(commandTimeout)) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (access.Cancelled && access.Cancelled()) break;
                 if (!LockConflict(db, server, access)) return;
             }
         }

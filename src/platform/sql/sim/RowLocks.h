@@ -5,6 +5,7 @@
 #include "platform/sql/sim/TsqlLexer.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct TLockedAccess {
     std::string CurrentDatabase;           // where names without a database are read
     std::string TargetDatabase;            // the database the statement reads or changes
     bool DirtyRead = false;                // NOLOCK, READUNCOMMITTED or the session's isolation
+    // Asked while waiting; true ends the wait as a timeout (the client cancelled).
+    std::function<bool()> Cancelled;
 };
 
 // Returns when no lock stands in the way; else waits the command timeout when the server's

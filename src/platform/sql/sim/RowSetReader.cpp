@@ -13,7 +13,9 @@ TColumnInfo ColumnOf(sqlite3_stmt* statement, int column)
 {
     TColumnInfo info;
     info.Name = sqlite3_column_name(statement, column);
-    info.Type = TypeOfDeclared(sqlite3_column_decltype(statement, column));
+    const char* declared = sqlite3_column_decltype(statement, column);
+    info.Type = TypeOfDeclared(declared);
+    if (declared) info.ServerType = declared;
     const char* table = sqlite3_column_table_name(statement, column);
     const char* schema = sqlite3_column_database_name(statement, column);
     const char* origin = sqlite3_column_origin_name(statement, column);

@@ -1,4 +1,5 @@
 #include "platform/sql/sim/SimProcedures.h"
+#include "platform/sql/sim/SimPrimaryKeys.h"
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr const char* BackupMagic = "TARNWICK SIMULATED BACKUP";
 
-TColumnInfo Column(const std::string& name, TDataType type) { return {name, type, {}, false, false}; }
+TColumnInfo Column(const std::string& name, TDataType type) { return {name, type, {}, false, false, {}}; }
 
 void RequireSysadmin(const TProcedureContext& context, const std::string& object)
 {
@@ -234,7 +235,7 @@ std::filesystem::path BackupPath(const TProcedureContext& context, const std::st
 bool IsServerProcedure(const std::string& name)
 {
     return SameText(name, "xp_fixeddrives") || SameText(name, "sp_configure") ||
-           SameText(name, "xp_cmdshell") || SameText(name, "sp_helpfile");
+           SameText(name, "xp_cmdshell") || SameText(name, "sp_helpfile") || SameText(name, "sp_pkeys");
 }
 
 std::optional<TRowSet> CallProcedure(const TProcedureContext& context, const std::string& name,
@@ -244,6 +245,7 @@ std::optional<TRowSet> CallProcedure(const TProcedureContext& context, const std
     if (SameText(name, "sp_configure")) return Configure(context, arguments);
     if (SameText(name, "xp_cmdshell")) return CommandShell(context, arguments);
     if (SameText(name, "sp_helpfile")) return HelpFile(context);
+    if (SameText(name, "sp_pkeys")) return PrimaryKeys(context, arguments);
     throw EOleException(NoProcedureText(name));
 }
 

@@ -118,9 +118,9 @@ TBatchResult TSimSession::Execute(const std::string& sql, const std::vector<TPar
 }
 
 TBatchOutcome TSimSession::ExecuteAll(const std::string& sql, const std::vector<TParameter>& params,
-                                      int commandTimeout)
+                                      int commandTimeout, bool logged)
 {
-    Log("execute", sql);
+    if (logged) Log("execute", sql);
     if (ReadSettings(server_).State == TServerState::Stopped) throw EOleException(NetworkErrorText());
     CheckInjectedFailure(server_, sql);
     TBatchState state{params, 0, commandTimeout, {}};
@@ -143,7 +143,10 @@ void TSimSession::RunStatement(const TStatement& statement, TBatchState& state, 
     state.NextParam += static_cast<std::size_t>(markers);
     const TProcedureContext context{server_, catalog_, login_, database_.Name};
 
-    if (IsWord(head, "PRINT")) return;
+    if (IsWord(head, "PRINT")) {
+        state.Outcome.Messages.push_back(PrintText(tokens));
+        return;
+    }
     if (IsWord(head, "USE")) {
         if (tokens.size() < 2) throw EOleException(SyntaxErrorText(head.Text));
         return Use(NameOf(tokens[1]));
@@ -193,6 +196,22 @@ void TSimSession::RunStatement(const TStatement& statement, TBatchState& state, 
     }
     if (!IsDataStatement(head)) throw EOleException(SyntaxErrorText(head.Text));
     RunSqlite(statement, state, std::move(params));
+}
+
+std::string TSimSession::PrintText(const std::vector<TToken>& tokens)
+{
+    if (tokens.size() == 2 && tokens[1].Kind == TTokenKind::String) return tokens[1].Value;
+    TToken head;
+    head.Kind = TTokenKind::Word;
+    head.Text = head.Value = "SELECT";
+    std::vector<TToken> select = {head};
+    select.insert(select.end(), tokens.begin() + 1, tokens.end());
+    try {
+        TSqliteStatement expression(db_, Translate(select, database_.Name).Sql);
+        return expression.Step() ? expression.ColumnText(0) : std::string();
+    } catch (const ESqliteError& error) {
+        throw EOleException(ServerText(error.what()));
+    }
 }
 
 void TSimSession::SetOption(const std::vector<TToken>& tokens)
@@ -247,7 +266,7 @@ void TSimSession::RunSqlite(const TStatement& statement, TBatchState& state, std
     if (!IsWord(tokens[0], "SELECT")) CheckWritable(targetDatabase);
     AwaitRowLocks(db_, server_,
                   {statement, params, database_.Name, targetDatabase,
-                   translation.DirtyRead || isolation_ == TIsolationLevel::ReadUncommitted},
+                   translation.DirtyRead || isolation_ == TIsolationLevel::ReadUncommitted, cancelCheck_},
                   state.CommandTimeout);
 
     try {
@@ -279,6 +298,16 @@ void TSimSession::EndTransaction(const char* statement, const char* kind)
     }
     inTransaction_ = false;
     db_.Exec(statement);
+}
+
+void TSimSession::SetIsolationLevel(TIsolationLevel level)
+{
+    if (level == driverIsolation_) return;
+    driverIsolation_ = level;
+    const char* name = level == TIsolationLevel::ReadUncommitted ? "READ UNCOMMITTED"
+                       : level == TIsolationLevel::Serializable  ? "SERIALIZABLE"
+                                                                 : "READ COMMITTED";
+    ExecuteAll(std::string("SET TRANSACTION ISOLATION LEVEL ") + name, {}, 0);
 }
 
 void TSimSession::BeginTransaction()

@@ -8,6 +8,7 @@
 #include "platform/sql/sim/TsqlLexer.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ namespace tarnwick::sql::sim {
 struct TBatchOutcome {
     std::vector<TRowSet> Sets;
     long long RowsAffected = -1;
+    // What PRINT statements printed, in order.
+    std::vector<std::string> Messages;
 };
 
 // One connection to a simulated server: the current database opened as SQLite's main
@@ -32,12 +35,19 @@ public:
 
     TBatchResult Execute(const std::string& sql, const std::vector<TParameter>& params,
                          int commandTimeout) override;
+    // logged false keeps a driver's own catalog look-ups (sp_pkeys) out of the statement log,
+    // which records what clients run.
     TBatchOutcome ExecuteAll(const std::string& sql, const std::vector<TParameter>& params,
-                             int commandTimeout);
-    void SetIsolationLevel(TIsolationLevel level) override { isolation_ = level; }
+                             int commandTimeout, bool logged = true);
+    // Sent as the statement the production driver sends for it, when the level changes.
+    void SetIsolationLevel(TIsolationLevel level) override;
     void BeginTransaction() override;
     void Commit() override;
     void Rollback() override;
+
+    // Asked while a statement waits for a row lock; true ends the wait as a timeout would
+    // (the client cancelled the batch).
+    void SetCancelCheck(std::function<bool()> check) { cancelCheck_ = std::move(check); }
 
     const std::string& Database() const { return database_.Name; }
     int SessionId() const { return sessionId_; }
@@ -46,6 +56,7 @@ private:
     struct TBatchState;
     void Log(const std::string& kind, const std::string& text) const;
     void RunStatement(const TStatement& statement, TBatchState& state, bool first);
+    std::string PrintText(const std::vector<TToken>& tokens);
     void RunSqlite(const TStatement& statement, TBatchState& state, std::vector<TParameter> params);
     void Use(const std::string& name);
     TSqliteDb Open(const TSimDatabase& database) const;
@@ -65,8 +76,10 @@ private:
     TSqliteDb db_;
     TStringList attached_;
     TIsolationLevel isolation_ = TIsolationLevel::ReadCommitted;
+    TIsolationLevel driverIsolation_ = TIsolationLevel::ReadCommitted;
     bool inTransaction_ = false;
     int sessionId_ = 0;
+    std::function<bool()> cancelCheck_;
 };
 
 } // namespace tarnwick::sql::sim
