@@ -1,6 +1,6 @@
 #include "app/CommonDialogs.h"
 
-#include "platform/core/ScopeGuard.h"
+#include "platform/ui/ScopedCursor.h"
 #include "platform/ui/Toolkit.h"
 
 namespace tarnwick {
@@ -24,10 +24,7 @@ std::string EscapeAmpersands(std::string_view text)
 
 TModalResult ShowMessageBox(std::string_view text, TMsgDlgType kind, TMsgDlgButtons buttons, int helpContext)
 {
-    ui::IToolkit& toolkit = ui::Toolkit();
-    const ui::TCursor remembered = toolkit.Cursor();
-    toolkit.SetCursor(ui::TCursor::crDefault);
-    const ScopeGuard restore([&] { toolkit.SetCursor(remembered); });
+    const ui::TScopedCursor arrow(ui::TCursor::crDefault);
 
     ui::TMessageBoxRequest box;
     box.Text = EscapeAmpersands(text);
@@ -35,7 +32,7 @@ TModalResult ShowMessageBox(std::string_view text, TMsgDlgType kind, TMsgDlgButt
     box.Buttons = buttons;
     if (helpContext != 0) box.Buttons.Include(TMsgDlgBtn::mbHelp);
     box.HelpContext = helpContext;
-    return toolkit.MessageBox(box);
+    return ui::Toolkit().MessageBox(box);
 }
 
 TModalResult ShowErrorBox(std::string_view text, int helpContext)

@@ -6,8 +6,8 @@
 #include "db/TaxModule.h"
 #include "db/VexholmADOConnection.h"
 #include "platform/core/Exceptions.h"
-#include "platform/core/ScopeGuard.h"
 #include "platform/sql/Query.h"
+#include "platform/ui/ScopedCursor.h"
 #include "platform/ui/Toolkit.h"
 
 namespace tarnwick {
@@ -39,13 +39,11 @@ void TUpgradeForm::ParseDatasetList(std::string_view value)
 
 void TUpgradeForm::RunAgainstDatasetBatches(const TStringList& lines)
 {
-    const ui::TCursor saved = ui::Toolkit().Cursor();
     const std::vector<TStringList> batches = SplitBatches(lines);
     for (const auto& id : DatasetIds) {
         const std::string prefix = DatasetUsePrefix(id);
-        const ScopeGuard restore([saved] { ui::Toolkit().SetCursor(saved); });
+        const ui::TScopedCursor hourGlass(ui::TCursor::crHourGlass);
         TVexholmADOConnection connection;
-        ui::Toolkit().SetCursor(ui::TCursor::crHourGlass);
         connection.SetConnectionString(TTaxConnections::MakeConnectionString(
             TaxHardPassword, TaxHardUser, "master", GetTaxModule().ServerName));
         for (const auto& batch : batches) connection.ExecSQL(prefix + LinesText(batch));

@@ -16,9 +16,6 @@ TProgram::TProgram(TStringList arguments) : arguments_(std::move(arguments))
     os::SetCommandLineArgs(arguments_);
     InitialiseSuiteEnvironment();
     InitialiseAppInfo();
-    // Error reporting (the crash-report engine's configuration, the application-wide handler
-    // and the fixed locale settings) belongs here, before the window exists; its undoing goes
-    // first in the destructor.
 }
 
 TProgram::~TProgram()

@@ -2,8 +2,8 @@
 
 #include "db/AbandonedConnections.h"
 #include "db/TaxConnections.h"
-#include "platform/core/ScopeGuard.h"
 #include "platform/core/Strings.h"
+#include "platform/ui/ScopedCursor.h"
 #include "platform/ui/Toolkit.h"
 
 namespace tarnwick {
@@ -24,22 +24,17 @@ TfrmWaitConnect::TfrmWaitConnect()
 
 TfrmWaitConnect::~TfrmWaitConnect()
 {
-    ui::IToolkit& toolkit = ui::Toolkit();
-    const ui::TCursor saved = toolkit.Cursor();
-    toolkit.SetCursor(ui::TCursor::crHourGlass);
+    const ui::TScopedCursor hourGlass(ui::TCursor::crHourGlass);
     TestConnection->OnConnectComplete = nullptr;
     if (!responsive_) AbandonConnection(std::move(TestConnection));
     TestConnection.reset();
-    toolkit.SetCursor(saved);
 }
 
 bool TfrmWaitConnect::TestConnect(const std::string& server, const std::string& database,
                                   const std::string& userID, const std::string& password, bool longWait)
 {
     ui::IToolkit& toolkit = ui::Toolkit();
-    const ui::TCursor saved = toolkit.Cursor();
-    const ScopeGuard restoreCursor([&] { toolkit.SetCursor(saved); });
-    toolkit.SetCursor(ui::TCursor::crHourGlass);
+    const ui::TScopedCursor hourGlass(ui::TCursor::crHourGlass);
 
     TestConnection->SetConnectionString(
         TTaxConnections::MakeConnectionString(password, userID, database, server));

@@ -11,7 +11,7 @@ std::string GetDisplayVersion();
 // A blank, the display version and, for test builds, the kind of build with the program
 // file's date. Worked out once and kept for the whole run.
 std::string VersionSuffix();
-// Forgets the kept suffix, for tests that start the program afresh.
+// Forgets the kept suffix: at program end, so a later start works it out again.
 void ResetVersionSuffix();
 
 } // namespace tarnwick

@@ -2,7 +2,8 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Toolkit.h"
-#include "support/ScriptedToolkit.h"
+#include "support/platform/ScopedService.h"
+#include "support/platform/ScriptedToolkit.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -97,11 +98,10 @@ public:
 TEST(CommonDialogsTest, CursorComesBackWhenTheDialogFails)
 {
     auto toolkit = std::make_shared<FailingBoxToolkit>();
-    const auto previous = ui::SetToolkit(toolkit);
+    const test::TScopedService<&ui::SetToolkit> failing(toolkit);
     toolkit->SetCursor(TCursor::crAppStart);
     EXPECT_THROW(ShowWarningBox("x"), EInvalidOperation);
     EXPECT_EQ(toolkit->Cursor(), TCursor::crAppStart);
-    ui::SetToolkit(previous);
 }
 
 TEST(CommonDialogsTest, AskYesNoCancelLeavesTheCursorAlone)

@@ -2,8 +2,8 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/os/CommandLine.h"
-#include "support/SimulatedSuite.h"
-#include "support/TempFolder.h"
+#include "support/platform/TempFolder.h"
+#include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ protected:
     {
         os::SetCommandLineArgs({"/AUTOMATION"});
         GetTaxModule();
-        suite.Sim->ClearLog();
+        suite.Server().ClearLog();
     }
 
     test::ScriptedToolkit& Toolkit() { return *suite.Toolkit; }
@@ -40,7 +40,7 @@ protected:
         return bytes.str();
     }
 
-    test::SimulatedSuite suite{2};
+    test::SimulatedSuite suite{{.Datasets = 2, .ClientData = false}};
     test::TempFolder folder;
 };
 
@@ -57,7 +57,7 @@ TEST_F(QueryExportTest, WritesTheNamesThenARowPerLineAsTheUserChose)
     EXPECT_EQ(dialogs[0].DefaultText, "DataExtract");
     EXPECT_EQ(dialogs[0].Text, "Text file|*.csv");
     EXPECT_EQ(dialogs[0].DefaultExt, "csv");
-    const auto statements = suite.Sim->Statements();
+    const auto statements = suite.Server().Statements();
     ASSERT_EQ(statements.size(), 1u);
     EXPECT_EQ(statements[0].Login, "TaxSoft");
     EXPECT_EQ(statements[0].Database, "TaxMaster");
@@ -66,8 +66,8 @@ TEST_F(QueryExportTest, WritesTheNamesThenARowPerLineAsTheUserChose)
 
 TEST_F(QueryExportTest, FieldsAreTrimmedQuotedWithQuotesDoubledAndNullsEmpty)
 {
-    suite.Sim->Execute("TaxMaster", "UPDATE KQ22 SET PracticeName = 'Smith \"Senior\" & Co\xA3', "
-                                    "ELSTraderID = '  T1 ' WHERE DataNumber = 1");
+    suite.Server().Execute("TaxMaster", "UPDATE KQ22 SET PracticeName = 'Smith \"Senior\" & Co\xA3', "
+                                        "ELSTraderID = '  T1 ' WHERE DataNumber = 1");
     EXPECT_EQ(
         Export({"SELECT DataNumber AS [ Number ], ELSTraderID, PracticeName, ELSAgentID, '\t\r\n' AS Blank "
                 "FROM KQ22 ORDER BY DataNumber"},

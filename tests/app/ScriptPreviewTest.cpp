@@ -1,8 +1,7 @@
 #include "app/ScriptPreview.h"
 #include "platform/core/Exceptions.h"
-#include "suite/SuiteEnvironment.h"
-#include "suite/VexholmRegistry.h"
-#include "support/SimulatedSuite.h"
+#include "support/platform/TempFolder.h"
+#include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +13,13 @@
 namespace tarnwick {
 namespace {
 
-// Every file under a folder with its bytes.
-std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder)
+// Every file under a folder with its bytes, but for those under the folder left out.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder,
+                                            const std::filesystem::path& leftOut)
 {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (!entry.is_regular_file()) continue;
+        if (!entry.is_regular_file() || entry.path().string().starts_with(leftOut.string())) continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
@@ -33,31 +33,30 @@ bool Holds(const TStringList& lines, const std::string& line)
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-// The preview on a simulated suite whose user last worked in dataset 1.
+// The preview on the demo's suite, whose user last worked in dataset 1.
 class ScriptPreviewTest : public ::testing::Test {
 protected:
-    ScriptPreviewTest()
-    {
-        suite.MakeDatasetCurrent(1);
-        suite.Os.Registry.SetDWord(HKEY_CURRENT_USER, std::string(UserSuiteKey), "DefaultDataset", 1);
-        suite.Restart();
-    }
-
     // A script file for checking.
     std::string ScriptFile(const TStringList& lines) const
     {
-        const std::string file = suite.Os.Paths.Folder() / "check.sql";
+        const std::string file = (folder.Path() / "check.sql").string();
         std::ofstream(file, std::ios::binary) << LinesText(lines);
         return file;
     }
+    // The suite's files but the server's, which are checked by its statement log.
+    std::map<std::string, std::string> SuiteFiles() const
+    {
+        return Snapshot(suite.Sandbox().Folder(), suite.Sandbox().SimRoot());
+    }
 
     test::SimulatedSuite suite;
+    test::TempFolder folder;
 };
 
 TEST_F(ScriptPreviewTest, TheBuiltInScriptIsReportedAndNothingChanges)
 {
-    const auto files = Snapshot(suite.Os.Paths.Folder().Path());
-    suite.Sim->ClearLog();
+    const auto files = SuiteFiles();
+    suite.Server().ClearLog();
 
     const TScriptPreview preview = PreviewScript(std::nullopt);
 
@@ -78,8 +77,8 @@ TEST_F(ScriptPreviewTest, TheBuiltInScriptIsReportedAndNothingChanges)
     EXPECT_EQ(preview.Lines().back(), "  no warnings");
 
     // Reads only: no lock, no log file, no crash report, no registry change, no writing statement.
-    EXPECT_EQ(Snapshot(suite.Os.Paths.Folder().Path()), files);
-    const auto statements = suite.Sim->Statements();
+    EXPECT_EQ(SuiteFiles(), files);
+    const auto statements = suite.Server().Statements();
     EXPECT_FALSE(statements.empty());
     for (const auto& statement : statements) {
         const std::string text = UpperCase(Trim(statement.Text));
@@ -122,7 +121,7 @@ TEST_F(ScriptPreviewTest, APerDatasetRunNamesItsDatasetsAndBatches)
               "would fail at \"use [TaxData7]\".");
 
     const TScriptPreview all = PreviewScript(ScriptFile({"PRINT '[RUN_AGAINST_DATASETS]=ALL'", "SELECT 1"}));
-    EXPECT_TRUE(Holds(all.Report, "The script is sent to each dataset in turn: 1, 2."));
+    EXPECT_TRUE(Holds(all.Report, "The script is sent to each dataset in turn: 1, 2, 3."));
     EXPECT_EQ(all.Warnings(), 0);
 }
 
@@ -165,7 +164,7 @@ TEST_F(ScriptPreviewTest, AScriptThatCannotBePreparedOrReadIsSaidSo)
         preview.Notes[0].Text,
         "Run stays disabled: \"There was an error preparing the script.\" List index out of bounds (3)");
 
-    EXPECT_THROW(PreviewScript(suite.Os.Paths.Folder() / "missing.sql"), EInOutError);
+    EXPECT_THROW(PreviewScript((folder.Path() / "missing.sql").string()), EInOutError);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "app/ScriptPrompts.h"
 #include "platform/core/Exceptions.h"
-#include "support/ScriptedToolkit.h"
+#include "support/platform/ScriptedToolkit.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Format.h"
 #include "platform/os/Guid.h"
+#include "support/platform/ScopedService.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,9 @@ TEST(FormatMegabytesTest, MegabytesBelowOneGigabyteElseGigabytesWithOneDecimal)
 
 TEST(FormatMegabytesTest, UsesTheLocaleSeparators)
 {
-    TFormatSettings& settings = FormatSettings();
-    const TFormatSettings saved = settings;
-    settings.DecimalSeparator = ',';
-    settings.ThousandSeparator = '.';
+    const test::TScopedService<&SetFormatSettings> continental(
+        {.DecimalSeparator = ',', .ThousandSeparator = '.'});
     EXPECT_EQ(FormatMegabytes(1048576 + 512), "1.024,5 GB");
-    settings = saved;
 }
 
 TEST(TextToBoolTest, FirstLetterDecides)
@@ -55,15 +53,15 @@ class FixedGuids : public os::IGuidSource {
 public:
     os::TGuid NewGuid() override
     {
-        return {0x3C, 0x2D, 0x1E, 0x0F, 0x5A, 0x4B, 0x78, 0x69, 0x87, 0x96, 0xA5, 0xB4, 0xC3, 0xD2, 0xE1, 0xF0};
+        return {0x3C, 0x2D, 0x1E, 0x0F, 0x5A, 0x4B, 0x78, 0x69,
+                0x87, 0x96, 0xA5, 0xB4, 0xC3, 0xD2, 0xE1, 0xF0};
     }
 };
 
 TEST(NewHexGuidTextTest, IsTheBracedFormWithoutBracesAndHyphens)
 {
-    const auto previous = os::SetGuidSource(std::make_shared<FixedGuids>());
+    const test::TScopedService<&os::SetGuidSource> fixed(std::make_shared<FixedGuids>());
     EXPECT_EQ(NewHexGuidText(), "0F1E2D3C4B5A69788796A5B4C3D2E1F0");
-    os::SetGuidSource(previous);
 }
 
 } // namespace

@@ -5,18 +5,11 @@
 #include "platform/os/Resource.h"
 #include "platform/sql/ValueConversion.h"
 #include "platform/sql/sim/SimServer.h"
-#include "suite/AppInfo.h"
-#include "suite/DisplayVersion.h"
-#include "suite/SuiteEnvironment.h"
-#include "suite/TaxSuiteStatus.h"
-#include "support/ScriptedToolkit.h"
-#include "support/SuiteSandboxFixture.h"
-#include "support/TempFolder.h"
+#include "support/platform/ScopedService.h"
+#include "support/platform/TempFolder.h"
+#include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 using namespace tarnwick;
 
@@ -28,26 +21,6 @@ using ui::TWindowButton;
 // toolkit in place of the screen.
 class UpgradeFormTest : public ::testing::Test {
 protected:
-    UpgradeFormTest()
-    {
-        // The connection test waits for the simulated server in real time, as a person would.
-        toolkit->OnSleep(
-            [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); });
-        ResetSuiteEnvironment();
-        InitialiseSuiteEnvironment();
-        FinaliseAppInfo();
-        InitialiseAppInfo();
-    }
-    ~UpgradeFormTest() override
-    {
-        ReleaseTaxModule();
-        ResetVersionSuffix();
-        ResetSuiteStatus();
-        ResetSuiteEnvironment();
-        FinaliseAppInfo();
-        os::SetRawResources(previousResources);
-    }
-
     // The program carries this script instead of the built-in one.
     void UseScript(const TStringList& lines)
     {
@@ -64,11 +37,11 @@ protected:
         return form;
     }
 
-    sql::sim::TSimServer Server() { return sql::sim::TSimServer(suite->DataSource(), suite->SimRoot()); }
+    sql::sim::TSimServer& Server() { return suite.Server(); }
 
-    test::ScopedSuiteSandbox suite;
-    test::ScopedScriptedToolkit toolkit;
-    std::shared_ptr<os::IRawResources> previousResources = os::SetRawResources(nullptr);
+    test::SimulatedSuite suite;
+    test::ScopedScriptedToolkit& toolkit = suite.Toolkit;
+    test::TScopedService<&os::SetRawResources> resources{nullptr};
 };
 
 } // namespace
@@ -264,9 +237,8 @@ TEST_F(UpgradeFormTest, TheDemoRepairScriptMendsTheDemoData)
     EXPECT_EQ(abbott.find("CG-1003"), std::string::npos) << abbott;
     EXPECT_NE(
         text("TaxData1", "SELECT Memo1 FROM KQ07 WHERE PeriodId = 2022")
-            .find(
-                "JONES &amp; CO</Description>\r\n      <DisposalAssetType>Vehicle</DisposalAssetType>\r\n"
-                "      <Proceeds>\xA3"),
+            .find("JONES &amp; CO</Description>\r\n      <DisposalAssetType>Vehicle</DisposalAssetType>\r\n"
+                  "      <Proceeds>\xA3"),
         std::string::npos);
     EXPECT_NE(text("TaxData2", "SELECT Memo1 FROM KQ07 WHERE PeriodId = 2023").find("EUR3,150.00"),
               std::string::npos);

@@ -4,7 +4,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "suite/SuiteEnvironment.h"
-#include "support/SimulatedSuite.h"
+#include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +16,17 @@ protected:
     BasicNameValueSettingsTest()
     {
         InitialiseSuiteEnvironment();
-        master.SetConnectionString(suite.Sim.ConnectionString("TaxSoft", "TaxMaster"));
+        master.SetConnectionString(suite.ConnectionString("TaxSoft", "TaxMaster"));
     }
 
     TStringList Sent()
     {
         TStringList texts;
-        for (const auto& entry : suite.Sim->Statements()) texts.push_back(entry.Text);
+        for (const auto& entry : suite.Server().Statements()) texts.push_back(entry.Text);
         return texts;
     }
 
-    test::SimulatedSuite suite;
+    test::SimulatedSuite suite{{.Datasets = 2}};
     TVexholmADOConnection master;
 };
 
@@ -34,7 +34,7 @@ TEST_F(BasicNameValueSettingsTest, ANameWithAQuoteReachesTheServerWithTheQuoteDo
 {
     suite.SetSetting("TaxMaster", "MasterSettings", "O'Brien", "x");
     TMasterBasicNameValueSettings settings(master);
-    suite.Sim->ClearLog();
+    suite.Server().ClearLog();
     EXPECT_EQ(settings.GetValue("O'Brien"), "x");
     EXPECT_TRUE(settings.ValueExists("O'Brien"));
     EXPECT_EQ(Sent(), (TStringList{"SELECT Value FROM MasterSettings WHERE Name='O''Brien'",
@@ -43,8 +43,8 @@ TEST_F(BasicNameValueSettingsTest, ANameWithAQuoteReachesTheServerWithTheQuoteDo
 
 TEST_F(BasicNameValueSettingsTest, MissingAndNullValuesReadEmptyButOnlyANullOneExists)
 {
-    suite.Sim->Execute("TaxMaster", "INSERT INTO MasterSettings (Name, Value) VALUES ('Empty', NULL), "
-                                    "('Twice', 'first'), ('Twice', 'second')");
+    suite.Server().Execute("TaxMaster", "INSERT INTO MasterSettings (Name, Value) VALUES ('Empty', NULL), "
+                                        "('Twice', 'first'), ('Twice', 'second')");
     TMasterBasicNameValueSettings settings(master);
     EXPECT_EQ(settings.GetValue("Missing"), "");
     EXPECT_FALSE(settings.ValueExists("Missing"));
@@ -82,13 +82,13 @@ TEST_F(BasicNameValueSettingsTest, GetBoolReadsNumbersAndTrueFalseAndRaisesForAn
 TEST_F(BasicNameValueSettingsTest, GetBoolOnAnUnreachableServerIsReportedAndFalse)
 {
     suite.SetSetting("TaxMaster", "MasterSettings", "Flag", "1");
-    suite.Sim->SetState(sql::sim::TServerState::Stopped);
+    suite.Server().SetState(sql::sim::TServerState::Stopped);
     TMasterBasicNameValueSettings settings;
     EXPECT_FALSE(settings.GetBool("Flag"));
     ASSERT_EQ(suite.Reported.size(), 1u);
 
     // Other errors of the statement reach the caller, annotated by the connection.
-    suite.Sim->SetState(sql::sim::TServerState::Running);
+    suite.Server().SetState(sql::sim::TServerState::Running);
     TBasicNameValueSettings missingTable("NoSuchSettings", master);
     EXPECT_FALSE(missingTable.GetBool("Flag"));
     EXPECT_EQ(suite.Reported.size(), 2u);
@@ -113,7 +113,7 @@ TEST_F(BasicNameValueSettingsTest, OwnConnectionsUseTheSuitesDataSourceAndTheirO
     EXPECT_EQ(TTaxSecuritiesBasicNameValueSettings().GetValue("Where"), "securities");
 
     TVexholmADOConnection dataset;
-    dataset.SetConnectionString(suite.Sim.ConnectionString("TaxSoft", "TaxData2"));
+    dataset.SetConnectionString(suite.ConnectionString("TaxSoft", "TaxData2"));
     {
         TDatasetBasicNameValueSettings settings(dataset);
         EXPECT_FALSE(settings.OwnsConnection());

@@ -1,6 +1,6 @@
 #include "db/SQLWarning.h"
 #include "db/HelpCentre.h"
-#include "support/ScriptedToolkit.h"
+#include "support/platform/ScriptedToolkit.h"
 
 #include <gtest/gtest.h>
 

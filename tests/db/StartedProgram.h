@@ -3,8 +3,9 @@
 #include "platform/os/Process.h"
 #include "suite/AppInfo.h"
 #include "suite/SuiteEnvironment.h"
-#include "support/ElfTestFile.h"
-#include "support/OsSandbox.h"
+#include "support/platform/OsSandbox.h"
+#include "support/platform/ProgramFile.h"
+#include "support/system/ProgramState.h"
 
 #include <string>
 
@@ -16,32 +17,21 @@ class StartedProgram {
 public:
     StartedProgram(const std::string& dataSource, const std::string& description)
     {
-        ResetSuiteEnvironment();
-        FinaliseAppInfo();
         if (!dataSource.empty())
             Os.Registry.SetString(os::TRegistryRoot::HKEY_CURRENT_USER, std::string(UserSuiteKey),
                                   "DataSource", dataSource);
         const std::string program = Os.Paths.Folder() / "Tarnwick";
-        if (description.empty())
-            WriteElfFile(program, {{".text", "code"}});
-        else
-            WriteElfFile(program, {{"tarnwick_version",
-                                    "TARNWICK VERSIONINFO 1\nFileVersion=28.1.0.57\nTranslation=0809 04E4\n"
-                                    "[080904E4]\nFileDescription=" +
-                                        description + "\n"}});
+        WriteProgramFile(program, description.empty()
+                                      ? std::nullopt
+                                      : std::optional(VersionBlock({.Description = description})));
         os::SetProgramFileName(program);
         InitialiseAppInfo();
     }
-    ~StartedProgram()
-    {
-        FinaliseAppInfo();
-        ResetSuiteEnvironment();
-        os::SetProgramFileName("");
-    }
-    StartedProgram(const StartedProgram&) = delete;
-    StartedProgram& operator=(const StartedProgram&) = delete;
 
     OsSandbox Os;
+
+private:
+    TScopedProgramState programState_;
 };
 
 } // namespace tarnwick::test

@@ -2,7 +2,7 @@
 #include "StartedProgram.h"
 #include "db/TaxDatabases.h"
 #include "db/TaxLogins.h"
-#include "support/SimulatedServer.h"
+#include "support/platform/SimulatedServer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,11 @@
 #include "db/TaxConnections.h"
 #include "platform/core/Exceptions.h"
 #include "platform/os/CommandLine.h"
+#include "platform/os/RegistryStore.h"
 #include "platform/sql/sim/SuiteSchema.h"
 #include "suite/SuiteEnvironment.h"
 #include "suite/VexholmRegistry.h"
-#include "support/SimulatedSuite.h"
+#include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +31,12 @@ protected:
     int ConnectsTo(const std::string& database)
     {
         int count = 0;
-        for (const auto& entry : suite.Sim->Log())
+        for (const auto& entry : suite.Server().Log())
             if (entry.Kind == "connect" && entry.Database == database) ++count;
         return count;
     }
 
-    test::SimulatedSuite suite{2};
+    test::SimulatedSuite suite{{.Datasets = 2}};
 };
 
 TEST_F(TaxModuleTest, CreationTestsTheConnectionThenOpensTheUsersDefaultDataset)
@@ -82,13 +83,13 @@ TEST_F(TaxModuleTest, AnAutomationClientGetsNoConnectionTest)
 TEST_F(TaxModuleTest, AFailedConnectionTestSelectsNoDatasetButLeavesTheModuleUsable)
 {
     SetDefaultDataset(1);
-    suite.Sim->RefuseLogin("TaxSoft");
+    suite.Server().RefuseLogin("TaxSoft");
     TTaxModule& module = GetTaxModule();
     EXPECT_EQ(module.CurrentDataNumber, 0);
     EXPECT_FALSE(module.adoTaxCon.Connected());
     EXPECT_FALSE(module.MasterCon.ConnectionString().empty());
 
-    suite.Sim->RefuseLogin("TaxSoft", false);
+    suite.Server().RefuseLogin("TaxSoft", false);
     EXPECT_TRUE(module.MasterHasRows("SELECT DataNumber FROM KQ22"));
 }
 
@@ -110,7 +111,7 @@ TEST_F(TaxModuleTest, TheModuleIsTheSameObjectFromItsCreateStepOn)
     suite.Restart();
     os::SetCommandLineArgs({"/AUTOMATION"});
     SetDefaultDataset(1);
-    suite.Sim->FailStatement("TaxData1.dbo.KQ01", "Database 'TaxData1' cannot be opened.");
+    suite.Server().FailStatement("TaxData1.dbo.KQ01", "Database 'TaxData1' cannot be opened.");
     EXPECT_THROW(GetTaxModule(), EOleException);
     TTaxModule& kept = GetTaxModule();
     EXPECT_EQ(kept.CurrentDataNumber, 0);
@@ -120,7 +121,10 @@ TEST_F(TaxModuleTest, TheModuleIsTheSameObjectFromItsCreateStepOn)
 
 TEST_F(TaxModuleTest, AnEmptyDataSourceMeansLocalhost)
 {
-    suite.Os.Registry.SetString(HKEY_CURRENT_USER, std::string(UserSuiteKey), "DataSource", "");
+    // No data source anywhere, and no default dataset to open.
+    os::RegistryStore().DeleteKey(HKEY_CURRENT_USER, UserSuiteKey);
+    os::RegistryStore().WriteValue(HKEY_LOCAL_MACHINE, MachineSuiteKey, "DataSource",
+                                   os::TRegistryValue::String(""));
     suite.Restart();
     TTaxModule& module = AutomatedModule();
     EXPECT_EQ(module.ServerName, "localhost");
@@ -132,11 +136,12 @@ TEST_F(TaxModuleTest, AnEmptyDataSourceMeansLocalhost)
 
 TEST_F(TaxModuleTest, ValidationNamesTheFirstProblemOrTheLastDataStateProblem)
 {
-    suite.Sim->Execute("TaxMaster", "INSERT INTO KQ22 (DataNumber, Description) VALUES (5, 'No database')");
-    suite.Sim->Execute("TaxData2", "DELETE FROM KQ01");
+    suite.Server().Execute("TaxMaster",
+                           "INSERT INTO KQ22 (DataNumber, Description) VALUES (5, 'No database')");
+    suite.Server().Execute("TaxData2", "DELETE FROM KQ01");
     TTaxModule& module = AutomatedModule();
 
-    suite.Sim->ClearLog();
+    suite.Server().ClearLog();
     EXPECT_EQ(module.ValidateDataset(9), "Dataset 9 does not exist in KQ22.");
     EXPECT_EQ(ConnectsTo("TaxData9"), 0);
     EXPECT_EQ(module.ValidateDataset(5), "Database TaxData5 does not exist.");
@@ -171,9 +176,9 @@ TEST_F(TaxModuleTest, ValidationNamesTheFirstProblemOrTheLastDataStateProblem)
 
     // Only the first three version parts count; missing settings pass.
     suite.MakeDatasetCurrent(1);
-    suite.SetDatasetSetting(1, "Version", "28.1.0.99");
+    suite.SetDatasetSetting(1, "Version", "28.1.16.1");
     EXPECT_EQ(module.ValidateDataset(1), "");
-    suite.Sim->Execute("TaxData1", "DELETE FROM DatasetSettings");
+    suite.Server().Execute("TaxData1", "DELETE FROM DatasetSettings");
     EXPECT_EQ(module.ValidateDataset(1), "");
 }
 
@@ -194,7 +199,8 @@ TEST_F(TaxModuleTest, ADatasetWithOnlyItsDataStateWrongIsUsableButNotValid)
 {
     suite.SetDatasetSetting(2, "Dataset", "2");
     suite.SetDatasetSetting(2, "TableStructureOK", "0");
-    suite.Sim->Execute("TaxMaster", "INSERT INTO KQ22 (DataNumber, Description) VALUES (5, 'No database')");
+    suite.Server().Execute("TaxMaster",
+                           "INSERT INTO KQ22 (DataNumber, Description) VALUES (5, 'No database')");
     TTaxModule& module = AutomatedModule();
 
     EXPECT_FALSE(module.IsDatasetValid(2));
@@ -217,7 +223,7 @@ TEST_F(TaxModuleTest, ADatasetWithOnlyItsDataStateWrongIsUsableButNotValid)
 
 TEST_F(TaxModuleTest, SelectingNoDatasetClosesAndClearsEverything)
 {
-    suite.Sim->Execute(
+    suite.Server().Execute(
         "TaxData1",
         "INSERT INTO KQ20 (EffectiveDate, DescNumber, DescText) VALUES ('2024-04-06', 4, 'Rent')");
     SetDefaultDataset(1);
@@ -235,6 +241,7 @@ TEST_F(TaxModuleTest, SelectingNoDatasetClosesAndClearsEverything)
 
 TEST_F(TaxModuleTest, SelectingTheOpenDatasetAgainKeepsItsConnectionAndRemembersTheDefault)
 {
+    os::RegistryStore().DeleteKey(HKEY_CURRENT_USER, UserSuiteKey);
     TTaxModule& module = AutomatedModule();
     EXPECT_EQ(module.CurrentDataNumber, -1); // no default dataset: the selection was cleared
 
@@ -256,7 +263,7 @@ TEST_F(TaxModuleTest, ADatasetAddedAfterTheCatalogueLoadedCanBeSelected)
     module.MasterHasRows("SELECT DataNumber FROM KQ22");
     ASSERT_EQ(module.DataSets().Count(), 2);
 
-    sql::sim::CreateSuiteDataset(suite.Sim.Server(), 3);
+    sql::sim::CreateSuiteDataset(suite.Server(), 3);
     suite.MakeDatasetCurrent(3);
     EXPECT_TRUE(module.SelectDataset(3, true));
     EXPECT_EQ(module.CurrentDatabase, "TaxData3");
@@ -266,9 +273,9 @@ TEST_F(TaxModuleTest, ADatasetAddedAfterTheCatalogueLoadedCanBeSelected)
 TEST_F(TaxModuleTest, ConnectionsForceReadUncommittedAndMasterReloadsTheCatalogue)
 {
     TTaxModule& module = AutomatedModule();
-    suite.Sim->Execute("TaxMaster", "DELETE FROM KQ22 WHERE DataNumber = 2");
+    suite.Server().Execute("TaxMaster", "DELETE FROM KQ22 WHERE DataNumber = 2");
     module.MasterCon.Close();
-    suite.Sim->ClearLog();
+    suite.Server().ClearLog();
     EXPECT_TRUE(module.MasterHasRows("SELECT DataNumber FROM KQ22"));
     EXPECT_EQ(module.DataSets().Count(), 1);
     module.MasterCon.BeginTrans();
@@ -276,7 +283,7 @@ TEST_F(TaxModuleTest, ConnectionsForceReadUncommittedAndMasterReloadsTheCatalogu
 
     const std::string directive = " SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED";
     TStringList sent;
-    for (const auto& entry : suite.Sim->Statements()) sent.push_back(entry.Text);
+    for (const auto& entry : suite.Server().Statements()) sent.push_back(entry.Text);
     // Connect complete and after connect, the catalogue, the query itself, the driver's
     // statement for the connection's isolation level as the transaction begins, then one
     // after each transaction event; read-uncommitted commands pass unchanged.
@@ -288,7 +295,7 @@ TEST_F(TaxModuleTest, ConnectionsForceReadUncommittedAndMasterReloadsTheCatalogu
 TEST_F(TaxModuleTest, ClosingMasterConClosesTheAllocatorsConnection)
 {
     TTaxModule& module = AutomatedModule();
-    EXPECT_EQ(module.Connections().UniqueIDs().NextID("KQ20", "DescNumber"), 1);
+    EXPECT_EQ(module.Connections().UniqueIDs().NextID("KQ20", "DescNumber"), 101);
     ASSERT_TRUE(module.Connections().UniqueIDs().Connection()->Connected());
     module.MasterHasRows("SELECT DataNumber FROM KQ22");
     module.MasterCon.Close();
@@ -300,7 +307,7 @@ TEST_F(TaxModuleTest, DestructionSavesChangedDescriptionsUnlessTheApplicationIsE
     SetDefaultDataset(1);
     for (bool ending : {false, true}) {
         suite.Restart();
-        suite.Sim->Execute("TaxData1", "DELETE FROM KQ20");
+        suite.Server().Execute("TaxData1", "DELETE FROM KQ20");
         TTaxModule& module = AutomatedModule();
         auto row = std::make_unique<TVexholmEDescription>();
         row->EffectiveDate = EncodeDate(2025, 4, 6);
@@ -308,7 +315,7 @@ TEST_F(TaxModuleTest, DestructionSavesChangedDescriptionsUnlessTheApplicationIsE
         module.Descriptions().Add(std::move(row));
         if (ending) suite.Toolkit->Terminate();
         ReleaseTaxModule();
-        EXPECT_EQ(suite.Sim.Scalar("TaxData1", "SELECT COUNT(*) FROM KQ20"), ending ? "0" : "1") << ending;
+        EXPECT_EQ(suite.Scalar("TaxData1", "SELECT COUNT(*) FROM KQ20"), ending ? "0" : "1") << ending;
     }
 }
 

@@ -1,7 +1,7 @@
 #include "db/UniqueIDs.h"
 
 #include "platform/core/Exceptions.h"
-#include "support/SimulatedServer.h"
+#include "support/platform/SimulatedServer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "db/TaxConnections.h"
 #include "platform/core/DateTime.h"
-#include "support/SimulatedSuite.h"
+#include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +11,21 @@ namespace {
 
 class VexholmDataSetsTest : public ::testing::Test {
 protected:
-    VexholmDataSetsTest() { master.SetConnectionString(suite.Sim.ConnectionString("TaxSoft", "TaxMaster")); }
+    VexholmDataSetsTest() { master.SetConnectionString(suite.ConnectionString("TaxSoft", "TaxMaster")); }
 
-    std::string Scalar(const std::string& sql) { return suite.Sim.Scalar("TaxMaster", sql); }
+    std::string Scalar(const std::string& sql) { return suite.Scalar("TaxMaster", sql); }
 
-    test::SimulatedSuite suite{2};
+    test::SimulatedSuite suite{{.Datasets = 2}};
     TVexholmADOConnection master;
     TVexholmDataSets list;
 };
 
 TEST_F(VexholmDataSetsTest, LoadsEveryRowWithTheServerItCameFrom)
 {
-    suite.Sim->Execute("TaxMaster", "UPDATE KQ22 SET CreateDate = '2024-05-01 10:30:00', ELSTraderID = 'T1', "
-                                    "ELSSubmitAllDataSets = 1, Sys20Count = 7, PracticeName = 'Smith & Co' "
-                                    "WHERE DataNumber = 2");
+    suite.Server().Execute("TaxMaster",
+                           "UPDATE KQ22 SET CreateDate = '2024-05-01 10:30:00', ELSTraderID = 'T1', "
+                           "ELSSubmitAllDataSets = 1, Sys20Count = 7, PracticeName = 'Smith & Co' "
+                           "WHERE DataNumber = 2");
     ASSERT_TRUE(list.Load(master));
     EXPECT_EQ(list.ServerName, "SRV01");
     ASSERT_EQ(list.Count(), 2);
@@ -52,12 +53,12 @@ TEST_F(VexholmDataSetsTest, LoadsEveryRowWithTheServerItCameFrom)
 
 TEST_F(VexholmDataSetsTest, AnEmptyCatalogueOpensNothing)
 {
-    suite.Sim->Execute("TaxMaster", "DELETE FROM KQ22");
+    suite.Server().Execute("TaxMaster", "DELETE FROM KQ22");
     EXPECT_FALSE(list.Load(master));
     EXPECT_EQ(list.IndexOfDataNumber(1), -1);
 
     TVexholmADOConnection dataset;
-    dataset.SetConnectionString(suite.Sim.ConnectionString("TaxSoft", "TaxData1"));
+    dataset.SetConnectionString(suite.ConnectionString("TaxSoft", "TaxData1"));
     dataset.Open();
     list.OpenDatasetConnection(dataset, 1);
     EXPECT_FALSE(dataset.Connected());
@@ -90,9 +91,9 @@ TEST_F(VexholmDataSetsTest, OpeningTheDatasetAlreadyOpenKeepsTheConnection)
 TEST_F(VexholmDataSetsTest, UnchangedRowsSaveNothing)
 {
     list.Load(master);
-    suite.Sim->ClearLog();
+    suite.Server().ClearLog();
     EXPECT_FALSE(list.Save(master));
-    EXPECT_TRUE(suite.Sim->Statements().empty());
+    EXPECT_TRUE(suite.Server().Statements().empty());
 }
 
 TEST_F(VexholmDataSetsTest, ChangedRowsAreWrittenBackByState)
@@ -129,7 +130,7 @@ TEST_F(VexholmDataSetsTest, ChangedRowsAreWrittenBackByState)
     for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.Items(i).ChangeState(), TChangeState::csUnchanged);
 
     // A modified row the table no longer holds is stored as a new one.
-    suite.Sim->Execute("TaxMaster", "DELETE FROM KQ22 WHERE DataNumber = 3");
+    suite.Server().Execute("TaxMaster", "DELETE FROM KQ22 WHERE DataNumber = 3");
     newRow.Description = "Restored";
     newRow.SetChangeState(TChangeState::csModified);
     EXPECT_TRUE(list.Save(master));

@@ -2,7 +2,7 @@
 
 #include "db/UniqueIDs.h"
 #include "platform/core/DateTime.h"
-#include "support/SimulatedServer.h"
+#include "support/platform/SimulatedServer.h"
 
 #include <gtest/gtest.h>
 

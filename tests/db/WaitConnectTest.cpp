@@ -4,8 +4,8 @@
 #include "db/TaxLogins.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/sql/sim/SimProcessList.h"
-#include "support/ScriptedToolkit.h"
-#include "support/SimulatedServer.h"
+#include "support/platform/ScriptedToolkit.h"
+#include "support/platform/SimulatedServer.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

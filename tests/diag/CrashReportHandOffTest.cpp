@@ -2,8 +2,9 @@
 #include "diag/CrashReportEngine.h"
 #include "platform/core/Exceptions.h"
 #include "platform/os/FileService.h"
-#include "support/ScriptedToolkit.h"
-#include "support/TempFolder.h"
+#include "support/platform/ScriptedToolkit.h"
+#include "support/platform/TempFolder.h"
+#include "support/system/ProgramState.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -18,11 +19,9 @@ class CrashReportHandOff : public ::testing::Test {
 protected:
     CrashReportHandOff()
     {
-        ResetCrashReportEngine();
         CrashReportEngine().SetLogFolder(folder.Path().string() + "/");
         CrashReportEngine().SetEmailSendMode(TEmailSendMode::esmSMTPServer);
     }
-    ~CrashReportHandOff() override { ResetCrashReportEngine(); }
 
     // Hands an EOleException over from inside its handler, as the window's handlers do.
     bool HandOver(bool withDialog)
@@ -39,6 +38,7 @@ protected:
 
     test::TempFolder folder;
     test::ScopedScriptedToolkit toolkit;
+    test::TScopedProgramState programState;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "diag/ErrorLevelWriter.h"
 #include "platform/core/Exceptions.h"
 #include "platform/os/FileService.h"
-#include "support/TempFolder.h"
+#include "support/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 

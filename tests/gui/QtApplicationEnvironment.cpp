@@ -1,7 +1,10 @@
 #include "gui/QtToolkit.h"
+#include "support/platform/ScopedService.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -14,16 +17,17 @@ public:
         static char name[] = "gui_tests";
         static char* argv[] = {name, nullptr};
         app_ = std::make_unique<QApplication>(argc, argv);
-        tarnwick::ui::SetToolkit(std::make_shared<tarnwick::gui::TQtToolkit>());
+        toolkit_.emplace(std::make_shared<tarnwick::gui::TQtToolkit>());
     }
     void TearDown() override
     {
-        tarnwick::ui::SetToolkit(nullptr);
+        toolkit_.reset();
         app_.reset();
     }
 
 private:
     std::unique_ptr<QApplication> app_;
+    std::optional<tarnwick::test::TScopedService<&tarnwick::ui::SetToolkit>> toolkit_;
 };
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);

@@ -3,7 +3,8 @@
 #include "platform/core/MainThreadQueue.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/Toolkit.h"
-#include "support/TempFolder.h"
+#include "support/platform/ScopedService.h"
+#include "support/platform/TempFolder.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -139,8 +140,8 @@ TEST(QtUtilityWindowTest, HandlersRunGuardedAndEscapeReachesTheForm)
     RecordingForm form;
     form.FailOnRun = true;
     std::vector<std::string> errors;
-    const auto previous =
-        ui::SetApplicationErrorHandler([&](std::exception_ptr error) { errors.push_back(MessageOf(error)); });
+    const test::TScopedService<&ui::SetApplicationErrorHandler> handler(
+        [&](std::exception_ptr error) { errors.push_back(MessageOf(error)); });
     auto window = Toolkit().NewUtilityWindow(form);
     window->SetButtonEnabled(TWindowButton::btnUpdate, true);
     window->Show();
@@ -155,7 +156,6 @@ TEST(QtUtilityWindowTest, HandlersRunGuardedAndEscapeReachesTheForm)
     ASSERT_NE(run, nullptr);
     QTest::mouseClick(run, Qt::LeftButton);
     QTest::keyClick(top->findChild<QPlainTextEdit*>(), Qt::Key_Escape);
-    ui::SetApplicationErrorHandler(previous);
 
     EXPECT_EQ(form.Calls, (std::vector<std::string>{"FormShow", "btnUpdateClick", "FormKeyPress 27"}));
     EXPECT_EQ(errors, (std::vector<std::string>{"Connection failure"}));

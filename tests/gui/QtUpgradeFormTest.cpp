@@ -3,8 +3,9 @@
 #include "platform/os/FileService.h"
 #include "platform/os/Resource.h"
 #include "suite/SuiteEnvironment.h"
-#include "suite/TaxSuiteStatus.h"
-#include "support/OsSandbox.h"
+#include "support/platform/OsSandbox.h"
+#include "support/platform/ScopedService.h"
+#include "support/system/ProgramState.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -18,20 +19,13 @@ namespace {
 // The utility window drawn by Qt, with an empty script so showing it needs no server.
 class QtUpgradeFormTest : public ::testing::Test {
 protected:
-    QtUpgradeFormTest()
+    QtUpgradeFormTest() { InitialiseSuiteEnvironment(); }
+
+    static std::shared_ptr<os::IRawResources> EmptyScript()
     {
-        ResetSuiteEnvironment();
-        InitialiseSuiteEnvironment();
         auto resources = std::make_shared<os::TMemoryResources>();
         resources->Entries["SQLScript"] = "";
-        previousResources_ = os::SetRawResources(resources);
-    }
-    ~QtUpgradeFormTest() override
-    {
-        os::SetRawResources(previousResources_);
-        ui::SetToolkit(previousToolkit_);
-        ResetSuiteStatus();
-        ResetSuiteEnvironment();
+        return resources;
     }
 
     static QWidget* FormWidget()
@@ -48,9 +42,10 @@ protected:
     }
 
     test::OsSandbox os_;
-    std::shared_ptr<os::IRawResources> previousResources_;
+    test::TScopedProgramState programState_;
+    test::TScopedService<&os::SetRawResources> resources_{EmptyScript()};
     std::shared_ptr<gui::TQtToolkit> toolkit_ = std::make_shared<gui::TQtToolkit>();
-    std::shared_ptr<ui::IToolkit> previousToolkit_ = ui::SetToolkit(toolkit_);
+    test::TScopedService<&ui::SetToolkit> inPlace_{toolkit_};
 };
 
 TEST_F(QtUpgradeFormTest, WindowHasItsCaptionSizeAndControls)

@@ -1,6 +1,6 @@
 #include "db/TaxLogins.h"
 #include "db/WaitConnect.h"
-#include "support/SimulatedServer.h"
+#include "support/platform/SimulatedServer.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,5 +1,5 @@
 #include "gui/URLLabel.h"
-#include "support/ScriptedToolkit.h"
+#include "support/platform/ScriptedToolkit.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 #include "platform/ui/ApplicationErrors.h"
 
 #include "platform/core/Exceptions.h"
-#include "support/ScriptedToolkit.h"
+#include "support/platform/ScopedService.h"
+#include "support/platform/ScriptedToolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,11 @@ namespace {
 TEST(ApplicationErrorsTest, GuardRoutesEscapingErrorsToTheHandler)
 {
     std::vector<std::string> seen;
-    const auto previous = SetApplicationErrorHandler(
+    const test::TScopedService<&SetApplicationErrorHandler> handler(
         [&](std::exception_ptr error) { seen.push_back(ClassNameOf(error) + ": " + MessageOf(error)); });
     CallGuarded([] { throw EConvertError("'x' is not a valid integer value"); });
     CallGuarded([] { throw std::runtime_error("plain"); });
     CallGuarded([] {});
-    SetApplicationErrorHandler(previous);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], "EConvertError: 'x' is not a valid integer value");
     EXPECT_NE(seen[1].find("plain"), std::string::npos);
@@ -33,12 +33,21 @@ TEST(ApplicationErrorsTest, WithoutAHandlerTheMessageShowsUnderTheApplicationTit
     EXPECT_EQ(toolkit->Boxes()[0].Text, "Tom & Jerry");
 }
 
-TEST(ApplicationErrorsTest, AFailingHandlerDoesNotEscape)
+TEST(ApplicationErrorsTest, AFailingHandlerIsReportedOnStandardErrorAndTheProgramGoesOn)
 {
-    const auto previous =
-        SetApplicationErrorHandler([](std::exception_ptr) { throw Exception("handler broke"); });
-    EXPECT_NO_THROW(CallGuarded([] { throw Exception("first"); }));
-    SetApplicationErrorHandler(previous);
+    int calls = 0;
+    const test::TScopedService<&SetApplicationErrorHandler> handler([&](std::exception_ptr) {
+        ++calls;
+        throw Exception("handler broke");
+    });
+    bool after = false;
+    ::testing::internal::CaptureStderr();
+    CallGuarded([] { throw Exception("first"); });
+    CallGuarded([&] { after = true; });
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(after);
+    EXPECT_EQ(written, "Error while handling \"first\": handler broke\n");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/os/CommandLine.h"
+#include "support/platform/ScopedService.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +8,13 @@ namespace {
 
 TEST(CommandLineTest, SwitchesAreFoundWithEitherMarkAndAnyCase)
 {
-    const TStringList saved = CommandLineArgs();
-    SetCommandLineArgs({"/automation", "file.txt", "-Embedding"});
+    const test::TScopedService<&SetCommandLineArgs> arguments({"/automation", "file.txt", "-Embedding"});
     EXPECT_TRUE(FindCmdLineSwitch("AUTOMATION"));
     EXPECT_TRUE(FindCmdLineSwitch("embedding"));
     EXPECT_FALSE(FindCmdLineSwitch("file.txt"));
     EXPECT_FALSE(FindCmdLineSwitch("AUTO"));
     SetCommandLineArgs({});
     EXPECT_FALSE(FindCmdLineSwitch("AUTOMATION"));
-    SetCommandLineArgs(saved);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "platform/os/FileService.h"
 #include "platform/core/Exceptions.h"
-#include "support/PathSandbox.h"
+#include "support/platform/PathSandbox.h"
 
 #include <ctime>
 #include <fcntl.h>

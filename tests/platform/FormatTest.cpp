@@ -2,6 +2,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
+#include "support/platform/ScopedService.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +42,9 @@ TEST(Format, MismatchedArgumentsRaiseConvertError)
 
 TEST(Format, SeparatorsComeFromTheSettings)
 {
-    const TFormatSettings saved = FormatSettings();
-    FormatSettings().DecimalSeparator = ',';
-    FormatSettings().ThousandSeparator = '.';
+    const test::TScopedService<&SetFormatSettings> continental(
+        {.DecimalSeparator = ',', .ThousandSeparator = '.'});
     EXPECT_EQ(Format("%.1n", {12345.0}), "12.345,0");
-    FormatSettings() = saved;
 }
 
 TEST(CodePage, Windows1252RoundTripsThroughUnicode)
@@ -101,11 +100,14 @@ TEST(DateTime, ParsesItsOwnText)
         EXPECT_THROW(StrToDateTime(bad), EConvertError) << bad;
 }
 
-TEST(DateTime, ClockCanBeFixed)
+TEST(DateTime, ClockCanBeFixedForAScope)
 {
-    const auto previous = SetClock(std::make_shared<TFixedClock>(EncodeDate(2026, 1, 2) + 0.5));
-    EXPECT_EQ(Date(), EncodeDate(2026, 1, 2));
-    EXPECT_EQ(Now(), EncodeDate(2026, 1, 2) + 0.5);
-    SetClock(previous);
-    EXPECT_GT(Now(), EncodeDate(2026, 1, 1));
+    const IClock* machine = &Clock();
+    {
+        const test::TScopedService<&SetClock> fixed(
+            std::make_shared<TFixedClock>(EncodeDate(2026, 1, 2) + 0.5));
+        EXPECT_EQ(Date(), EncodeDate(2026, 1, 2));
+        EXPECT_EQ(Now(), EncodeDate(2026, 1, 2) + 0.5);
+    }
+    EXPECT_EQ(&Clock(), machine);
 }

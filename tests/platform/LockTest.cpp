@@ -2,9 +2,9 @@
 #include "platform/os/ExclusiveFile.h"
 #include "platform/os/FileService.h"
 #include "platform/os/NamedLock.h"
-#include "support/ChildProcess.h"
-#include "support/PathSandbox.h"
-#include "support/ScopedEnvironment.h"
+#include "support/platform/ChildProcess.h"
+#include "support/platform/PathSandbox.h"
+#include "support/platform/ScopedEnvironment.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

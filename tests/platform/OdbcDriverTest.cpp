@@ -1,7 +1,7 @@
 #include "platform/sql/odbc/OdbcDriver.h"
 #include "platform/core/Exceptions.h"
-#include "platform/core/ScopeGuard.h"
 #include "platform/sql/odbc/OdbcDataTypes.h"
+#include "support/platform/ScopedEnvironment.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <optional>
 
 using namespace tarnwick;
@@ -99,17 +98,12 @@ TEST(OdbcDriver, AnUnknownDriverNameFailsWithTheDriverManagersText)
 
 TEST(OdbcDriver, DriverNameComesFromTheEnvironmentWhenSet)
 {
-    const char* saved = std::getenv("TARNWICK_ODBC_DRIVER");
-    const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
-    ScopeGuard restore([&] {
-        if (previous)
-            setenv("TARNWICK_ODBC_DRIVER", previous->c_str(), 1);
-        else
-            unsetenv("TARNWICK_ODBC_DRIVER");
-    });
-    unsetenv("TARNWICK_ODBC_DRIVER");
-    EXPECT_EQ(DefaultOdbcDriverName(), "FreeTDS");
-    setenv("TARNWICK_ODBC_DRIVER", "/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so", 1);
+    {
+        const test::ScopedEnvironment unset("TARNWICK_ODBC_DRIVER", std::nullopt);
+        EXPECT_EQ(DefaultOdbcDriverName(), "FreeTDS");
+    }
+    const test::ScopedEnvironment path("TARNWICK_ODBC_DRIVER",
+                                       "/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so");
     EXPECT_EQ(DefaultOdbcDriverName(), "/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so");
 }
 

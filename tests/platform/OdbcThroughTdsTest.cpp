@@ -8,7 +8,7 @@
 #include "platform/sql/sim/SimDriver.h"
 #include "platform/sql/sim/tds/TdsListener.h"
 #include "sandbox/OdbcDoor.h"
-#include "support/SimulatedServer.h"
+#include "support/platform/SimulatedServer.h"
 
 #include <gtest/gtest.h>
 #include <sql.h>

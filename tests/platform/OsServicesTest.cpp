@@ -1,7 +1,7 @@
 #include "platform/os/Guid.h"
 #include "platform/os/MachineIdentity.h"
 #include "platform/os/SystemFolders.h"
-#include "support/ScopedEnvironment.h"
+#include "support/platform/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>

@@ -1,5 +1,5 @@
 #include "platform/os/PathMapper.h"
-#include "support/PathSandbox.h"
+#include "support/platform/PathSandbox.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

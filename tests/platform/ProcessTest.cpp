@@ -1,9 +1,10 @@
 #include "platform/os/Process.h"
 #include "platform/os/ProcessCommandLine.h"
 
-#include "support/ChildProcess.h"
-#include "support/PathSandbox.h"
-#include "support/TempFolder.h"
+#include "support/platform/ChildProcess.h"
+#include "support/platform/PathSandbox.h"
+#include "support/platform/ScopedService.h"
+#include "support/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -91,9 +92,10 @@ TEST(ProcessTest, WaitForGivesUpAfterItsTimeoutAndADroppedProgramRunsOn)
 TEST(ProgramFileNameTest, IsThisProgramUnlessATestSetsAnother)
 {
     EXPECT_EQ(std::filesystem::path(ProgramFileName()).filename(), "platform_tests");
-    SetProgramFileName("/opt/x/Tarnwick");
-    EXPECT_EQ(ProgramFileName(), "/opt/x/Tarnwick");
-    SetProgramFileName("");
+    {
+        const test::TScopedService<&SetProgramFileName> other("/opt/x/Tarnwick");
+        EXPECT_EQ(ProgramFileName(), "/opt/x/Tarnwick");
+    }
     EXPECT_EQ(std::filesystem::path(ProgramFileName()).filename(), "platform_tests");
 }
 

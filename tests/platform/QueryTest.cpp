@@ -1,7 +1,7 @@
 #include "platform/sql/Query.h"
 #include "platform/core/Exceptions.h"
 #include "platform/sql/ValueConversion.h"
-#include "support/SimulatedServer.h"
+#include "support/platform/SimulatedServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/os/FileService.h"
 #include "platform/os/Registry.h"
+#include "platform/os/FileService.h"
 #include "platform/os/RegistryHive.h"
-#include "support/RegistrySandbox.h"
+#include "support/platform/RegistrySandbox.h"
 
 #include <gtest/gtest.h>
 

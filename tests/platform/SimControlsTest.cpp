@@ -1,8 +1,11 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Strings.h"
+#include "platform/os/MachineIdentity.h"
 #include "platform/sql/Connection.h"
-#include "platform/sql/sim/SimRoot.h"
-#include "support/SimulatedServer.h"
+#include "support/platform/OsSandbox.h"
+#include "support/platform/ScopedEnvironment.h"
+#include "support/platform/ScopedService.h"
+#include "support/platform/SimulatedServer.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -195,10 +198,35 @@ TEST_F(SimControls, ServerFactsFollowTheirSettings)
 
 TEST_F(SimControls, LocalNamesFindTheServerOfThisComputer)
 {
-    test::SimulatedServer local(1, sim::LocalComputerName() + "\\TAX");
+    const std::string computer = os::MachineIdentity().ComputerName();
+    test::SimulatedServer local(1, computer + "\\TAX");
     TADOConnection connection;
     connection.SetConnectionString(local.ConnectionString("TaxSoft", "TaxMaster") +
                                    "Data Source=localhost\\tax;");
     EXPECT_EQ(connection.ExecuteRecordset("SELECT SERVERPROPERTY('ServerName')")->Fields(0).AsString(),
-              sim::LocalComputerName() + "\\TAX");
+              computer + "\\TAX");
+}
+
+TEST_F(SimControls, LocalNamesFollowTheComputerNameThePlatformTells)
+{
+    // The machine's own names, with the name the sandbox sets in place of the host's.
+    const test::TScopedService<&os::SetMachineIdentity> system(nullptr);
+    const test::ScopedEnvironment named("TARNWICK_COMPUTERNAME", "TAXBOX");
+    test::SimulatedServer local(1, "TAXBOX");
+    TADOConnection connection;
+    connection.SetConnectionString(local.ConnectionString("TaxSoft", "master") + "Data Source=(local);");
+    EXPECT_EQ(connection.ExecuteRecordset("SELECT SERVERPROPERTY('ServerName')")->Fields(0).AsString(),
+              "TAXBOX");
+    EXPECT_EQ(Trim(connection.ExecuteRecordset("SELECT hostname FROM master.dbo.sysprocesses")
+                       ->Fields(0)
+                       .AsString()),
+              "TAXBOX");
+
+    // A computer whose name cannot be told has no local server.
+    const auto nameless = std::make_shared<test::FixedMachineIdentity>();
+    nameless->Computer = "";
+    const test::TScopedService<&os::SetMachineIdentity> unnamed(nameless);
+    TADOConnection lost;
+    lost.SetConnectionString(local.ConnectionString("TaxSoft", "master") + "Data Source=localhost;");
+    EXPECT_THROW(lost.Open(), EOleException);
 }

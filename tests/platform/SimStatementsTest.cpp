@@ -3,7 +3,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "platform/sql/ValueConversion.h"
-#include "support/SimulatedServer.h"
+#include "support/platform/SimulatedServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "support/TempFolder.h"
+#include "support/platform/TempFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,13 +14,13 @@ struct TRun {
 };
 
 // Runs the simulator's shell with a simulator root and returns its exit code and output
-// (standard error included).
-TRun SqlSim(const tarnwick::test::TempFolder& root, const std::string& arguments)
+// (standard error included unless left out).
+TRun SqlSim(const tarnwick::test::TempFolder& root, const std::string& arguments, bool withErrors = true)
 {
     const char* bin = std::getenv("TARNWICK_TEST_BIN");
     const std::string program = std::string(bin ? bin : ".") + "/tools/sqlsim/sqlsim";
-    const std::string command =
-        "'" + program + "' --root '" + root.Path().string() + "' " + arguments + " 2>&1";
+    const std::string command = "'" + program + "' --root '" + root.Path().string() + "' " + arguments +
+                                (withErrors ? " 2>&1" : " 2>/dev/null");
     TRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -69,4 +69,18 @@ TEST(SimTool, ReportsErrorsWithTheServersTextAndFails)
     EXPECT_NE(paused.Output.find("paused"), std::string::npos);
     EXPECT_EQ(SqlSim(root, "run NOSERVER -e 'SELECT 1'").Output,
               "SQL Server does not exist or access denied.\n");
+}
+
+TEST(SimTool, HelpIsPrintedOnStandardOutputAndAMisuseFails)
+{
+    tarnwick::test::TempFolder root;
+    for (const char* help : {"--help", "-h", "run SRV01 --help"}) {
+        const TRun run = SqlSim(root, help, false);
+        EXPECT_EQ(run.ExitCode, 0) << help;
+        EXPECT_EQ(run.Output.rfind("usage: sqlsim", 0), 0u) << help << ": " << run.Output;
+    }
+    const TRun misuse = SqlSim(root, "create", false);
+    EXPECT_EQ(misuse.ExitCode, 2);
+    EXPECT_EQ(misuse.Output, "");
+    EXPECT_NE(SqlSim(root, "create").Output.find("usage: sqlsim"), std::string::npos);
 }

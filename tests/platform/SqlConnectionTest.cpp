@@ -2,7 +2,7 @@
 #include "platform/core/MainThreadQueue.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/ConnectionString.h"
-#include "support/SimulatedServer.h"
+#include "support/platform/SimulatedServer.h"
 
 #include <gtest/gtest.h>
 #include <thread>

@@ -1,5 +1,5 @@
 #include "platform/sql/sim/Sqlite.h"
-#include "support/TempFolder.h"
+#include "support/platform/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>

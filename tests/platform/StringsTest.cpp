@@ -1,6 +1,7 @@
 #include "platform/core/Strings.h"
 #include "platform/core/DelimitedList.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/QuotedText.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,31 @@ TEST(Strings, IntegerConversion)
         EXPECT_STREQ(e.ClassName(), "EConvertError");
     }
     EXPECT_EQ(StrToIntDef("", -1), -1);
+}
+
+TEST(QuotedText, TheClosingQuoteTwiceStandsForOne)
+{
+    const struct {
+        std::string Text;
+        std::size_t Open;
+        char Close;
+        std::string Read;
+        std::size_t End;
+        bool Closed;
+    } cases[] = {
+        {"'O''Brien' rest", 0, '\'', "O'Brien", 10, true},
+        {"x = ''", 4, '\'', "", 6, true},
+        {"[a]]b].c", 0, ']', "a]b", 6, true},
+        {"\"a;b\";c", 0, '"', "a;b", 5, true},
+        {"'open''", 0, '\'', "open'", 7, false},
+        {"'", 0, '\'', "", 1, false},
+    };
+    for (const auto& c : cases) {
+        const TQuotedText quoted = ReadQuotedText(c.Text, c.Open, c.Close);
+        EXPECT_EQ(quoted.Text, c.Read) << c.Text;
+        EXPECT_EQ(quoted.End, c.End) << c.Text;
+        EXPECT_EQ(quoted.Closed, c.Closed) << c.Text;
+    }
 }
 
 struct SplitCase {

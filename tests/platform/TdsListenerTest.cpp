@@ -4,8 +4,8 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/sim/SimProcessList.h"
 #include "sandbox/OdbcDoor.h"
-#include "support/RawTdsClient.h"
-#include "support/SimulatedServer.h"
+#include "support/platform/RawTdsClient.h"
+#include "support/platform/SimulatedServer.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/sql/sim/tds/TdsNamedParameters.h"
 #include "platform/sql/sim/tds/TdsPacket.h"
 #include "platform/sql/sim/tds/TdsTypes.h"
-#include "support/RawTdsClient.h"
+#include "support/platform/RawTdsClient.h"
 
 #include <gtest/gtest.h>
 

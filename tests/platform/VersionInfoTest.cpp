@@ -1,8 +1,8 @@
 #include "platform/os/VersionInfo.h"
 
 #include "platform/core/Exceptions.h"
-#include "support/ElfTestFile.h"
-#include "support/TempFolder.h"
+#include "support/platform/ElfTestFile.h"
+#include "support/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "support/ProgramRun.h"
-#include "support/ScopedEnvironment.h"
-#include "support/TempFolder.h"
+#include "support/platform/ProgramRun.h"
+#include "support/platform/ScopedEnvironment.h"
+#include "support/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -54,8 +54,8 @@ protected:
             Format("INSERT INTO KQ06 (ClientNumber, StartYear, DataType, HString1) VALUES (%d, 2019, 151, "
                    "'D2')\r\n",
                    {bro});
-        suite.Sim->Execute("TaxData1", sources);
-        suite.Sim->ClearLog();
+        suite.Server().Execute("TaxData1", sources);
+        suite.Server().ClearLog();
     }
 
     std::string Failure(const std::string& line)
@@ -104,7 +104,7 @@ TEST_F(DisposalSynchronisationTest, ADocumentInLineWithItsSourcesIsNotRewritten)
 
 TEST_F(DisposalSynchronisationTest, ADescriptionWithABlankNeedsDoubleQuotes)
 {
-    suite.Sim->Execute("TaxMaster", "UPDATE KQ22 SET Description = 'First Set' WHERE DataNumber = 1");
+    suite.Server().Execute("TaxMaster", "UPDATE KQ22 SET Description = 'First Set' WHERE DataNumber = 1");
     const int record = AddMemo(1, abc, 2019, Head + Unsourced + Tail);
     EXPECT_EQ(Failure("PRINT '[SYNCHRONISEDISPOSALS]First Set,ABC001,2019'"),
               "Exception: Unable to find dataset First");
@@ -115,7 +115,7 @@ TEST_F(DisposalSynchronisationTest, ADescriptionWithABlankNeedsDoubleQuotes)
 
 TEST_F(DisposalSynchronisationTest, TheAskingFormSplitsTheAnswersTheSameWay)
 {
-    suite.Sim->Execute("TaxMaster", "UPDATE KQ22 SET Description = 'First Set' WHERE DataNumber = 1");
+    suite.Server().Execute("TaxMaster", "UPDATE KQ22 SET Description = 'First Set' WHERE DataNumber = 1");
     const int record = AddMemo(1, abc, 2019, Head + Unsourced + Tail);
     Toolkit().AnswerInput("First Set");
     Toolkit().AnswerInput("ABC001");

@@ -37,7 +37,7 @@ TEST_F(RepairOperationsTest, AScriptWithoutTheWordsTouchesNoDatabase)
     RunRepairOperations({"PRINT '[replaceeuro] [FixNicData]'", "UPDATE KQ01 SET ClientName = 'x'",
                          "[SYNCHRONISE]", "[FIXRETURN DATA]"},
                         *window, log, Module());
-    EXPECT_TRUE(suite.Sim->Log().empty());
+    EXPECT_TRUE(suite.Server().Log().empty());
     EXPECT_TRUE(Toolkit().Dialogs().empty());
 }
 

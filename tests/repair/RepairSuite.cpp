@@ -12,31 +12,32 @@ RepairSuite::RepairSuite()
     os::SetCommandLineArgs({"/AUTOMATION"});
     window = Toolkit().NewUtilityWindow(events);
     GetTaxModule();
-    suite.Sim->ClearLog();
+    suite.Server().ClearLog();
 }
 
 int RepairSuite::AddClient(int dataset, const std::string& code, int number)
 {
     const std::string database = Format("TaxData%d", {dataset});
     if (number > 0)
-        suite.Sim->Execute(database, Format("INSERT INTO KQ01 (ClientNumber, ClientCode) VALUES (%d, %s)",
-                                            {number, QuotedStr(code)}));
+        suite.Server().Execute(database, Format("INSERT INTO KQ01 (ClientNumber, ClientCode) VALUES (%d, %s)",
+                                                {number, QuotedStr(code)}));
     else
-        suite.Sim->Execute(database, Format("INSERT INTO KQ01 (ClientCode) VALUES (%s)", {QuotedStr(code)}));
-    return std::stoi(suite.Sim.Scalar(
+        suite.Server().Execute(database,
+                               Format("INSERT INTO KQ01 (ClientCode) VALUES (%s)", {QuotedStr(code)}));
+    return std::stoi(suite.Scalar(
         database, Format("SELECT ClientNumber FROM KQ01 WHERE ClientCode = %s", {QuotedStr(code)})));
 }
 
 int RepairSuite::AddMemo(int dataset, int client, int period, const std::string& memo, int dataType)
 {
     const std::string database = Format("TaxData%d", {dataset});
-    suite.Sim->Execute(
+    suite.Server().Execute(
         database,
         Format("INSERT INTO KQ07 (ClientNumber, PeriodId, DataType, Memo1, ReadyForProcessing) "
                "VALUES (%d, %d, %d, ?, 1)",
                {client, period, dataType}),
         {{sql::TParamType::LargeText, memo}});
-    return std::stoi(suite.Sim.Scalar(database, "SELECT MAX(AutoNumber) FROM KQ07"));
+    return std::stoi(suite.Scalar(database, "SELECT MAX(AutoNumber) FROM KQ07"));
 }
 
 std::string RepairSuite::Memo(int dataset, int autoNumber)
@@ -48,15 +49,15 @@ std::string RepairSuite::Memo(int dataset, int autoNumber)
 
 bool RepairSuite::ReadyForProcessing(int dataset, int autoNumber)
 {
-    return suite.Sim.Scalar(
-               Format("TaxData%d", {dataset}),
-               Format("SELECT ReadyForProcessing FROM KQ07 WHERE AutoNumber = %d", {autoNumber})) == "True";
+    return suite.Scalar(Format("TaxData%d", {dataset}),
+                        Format("SELECT ReadyForProcessing FROM KQ07 WHERE AutoNumber = %d", {autoNumber})) ==
+           "True";
 }
 
 std::vector<std::string> RepairSuite::Statements()
 {
     std::vector<std::string> statements;
-    for (const auto& entry : suite.Sim->Statements()) statements.push_back(entry.Text);
+    for (const auto& entry : suite.Server().Statements()) statements.push_back(entry.Text);
     return statements;
 }
 
@@ -70,7 +71,7 @@ int RepairSuite::Count(const std::string& text)
 std::optional<sql::TValue> ScalarValue(SimulatedSuite& suite, const std::string& database,
                                        const std::string& sql)
 {
-    const auto outcome = suite.Sim->Execute(database, sql);
+    const auto outcome = suite.Server().Execute(database, sql);
     if (outcome.Sets.empty() || outcome.Sets.front().Rows.empty()) return std::nullopt;
     const sql::TValue& value = outcome.Sets.front().Rows.front().front();
     if (sql::IsNull(value)) return std::nullopt;

@@ -4,7 +4,7 @@
 #include "diag/ErrorLevelWriter.h"
 #include "platform/sql/sim/SimLog.h"
 #include "platform/ui/UtilityWindow.h"
-#include "support/SimulatedSuite.h"
+#include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ protected:
     // How many of them contain the text.
     int Count(const std::string& text);
 
-    SimulatedSuite suite{2};
+    SimulatedSuite suite{{.Datasets = 2, .ClientData = false}};
     TErrorLevelWriter log{"", true, true};
     TIgnoredWindowEvents events;
     std::unique_ptr<ui::IUtilityWindow> window;

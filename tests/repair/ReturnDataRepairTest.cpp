@@ -14,7 +14,7 @@ class ReturnDataRepairTest : public test::RepairSuite {
 protected:
     void AddReturn(int dataset, int client, int year, const std::optional<std::string>& data)
     {
-        suite.Sim->Execute(
+        suite.Server().Execute(
             Format("TaxData%d", {dataset}),
             Format("INSERT INTO TaxReturns (ClientNumber, TaxYear, ReturnData) VALUES (%d, %d, ?)",
                    {client, year}),
@@ -152,9 +152,9 @@ TEST_F(ReturnDataRepairTest, SupplementaryDataOfTheFixedClientGetsItsAmpersandsE
 {
     AddClient(1, "NIC307", 307);
     const auto add = [this](int client, int year, const std::string& content) {
-        suite.Sim->Execute("TaxData1",
-                           Format("INSERT INTO ClientSupplementaryData VALUES (%d, %d, ?)", {client, year}),
-                           {{sql::TParamType::Bytes, sql::TBytes(content.begin(), content.end())}});
+        suite.Server().Execute(
+            "TaxData1", Format("INSERT INTO ClientSupplementaryData VALUES (%d, %d, ?)", {client, year}),
+            {{sql::TParamType::Bytes, sql::TBytes(content.begin(), content.end())}});
     };
     const auto content = [this](int client, int year) {
         return sql::ValueToString(*test::ScalarValue(

@@ -6,8 +6,10 @@
 #include "platform/os/Process.h"
 #include "suite/SuiteEnvironment.h"
 #include "suite/VexholmRegistry.h"
-#include "support/ElfTestFile.h"
-#include "support/OsSandbox.h"
+#include "support/platform/OsSandbox.h"
+#include "support/platform/ProgramFile.h"
+#include "support/platform/ScopedService.h"
+#include "support/system/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -18,36 +20,15 @@ namespace {
 class AppInfoTest : public ::testing::Test {
 protected:
     test::OsSandbox os;
-    TFormatSettings savedSettings = FormatSettings();
+    test::TScopedProgramState programState;
     std::shared_ptr<TFixedClock> clock = std::make_shared<TFixedClock>(EncodeDate(2025, 12, 8) + 0.5);
-    std::shared_ptr<IClock> previousClock = SetClock(clock);
-
-    AppInfoTest()
-    {
-        ResetSuiteEnvironment();
-        FinaliseAppInfo();
-    }
-    ~AppInfoTest() override
-    {
-        FinaliseAppInfo();
-        ResetSuiteEnvironment();
-        os::SetProgramFileName("");
-        SetClock(previousClock);
-        FormatSettings() = savedSettings;
-    }
+    test::TScopedService<&SetClock> fixedClock{clock};
 
     void UseProgram(const std::string& flags)
     {
         const std::string path = os.Paths.Folder() / "Tarnwick";
-        std::string block = "TARNWICK VERSIONINFO 1\n";
-        if (flags != "none")
-            block += "FileVersion=28.1.0.57\nFileFlagsMask=0x3F\nFileFlags=" + flags +
-                     "\nTranslation=0809 04E4\n[080904E4]\nFileDescription=Taxation Utility 2025 R2\n"
-                     "FileVersion=28.1.0.57\n";
-        if (flags == "none")
-            test::WriteElfFile(path, {{".text", "code"}});
-        else
-            test::WriteElfFile(path, {{"tarnwick_version", block}});
+        test::WriteProgramFile(
+            path, flags == "none" ? std::nullopt : std::optional(test::VersionBlock({.FileFlags = flags})));
         os::SetProgramFileName(path);
     }
     void SystemTest() { os.Registry.SetString(HKEY_CURRENT_USER, std::string(SystemTestKey), "", ""); }
@@ -62,7 +43,7 @@ TEST_F(AppInfoTest, ReleaseBuildReadsItsIdentityFromItsVersionInformation)
 {
     UseProgram("0");
     InitialiseAppInfo();
-    EXPECT_EQ(GetAppFileVersion(), "28.1.0.57");
+    EXPECT_EQ(GetAppFileVersion(), "28.1.16.9999");
     EXPECT_EQ(GetAppDescription(), "Taxation Utility 2025 R2");
     EXPECT_EQ(GetAppBuildKind(), bkRelease);
     EXPECT_FALSE(AppIsBeta());

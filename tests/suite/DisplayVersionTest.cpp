@@ -2,7 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/os/CommandLine.h"
-#include "support/SimulatedSuite.h"
+#include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ protected:
         ASSERT_EQ(utime(suite.ProgramFile().c_str(), &times), 0);
     }
 
-    test::SimulatedSuite suite{1};
+    test::SimulatedSuite suite{{.Datasets = 1}};
 };
 
 TEST_F(DisplayVersionTest, ReleaseBuildShowsTheYearReleaseAndTheSuffixKeepsItsFirstValue)
@@ -53,20 +53,20 @@ TEST_F(DisplayVersionTest, ReleaseBuildShowsTheYearReleaseAndTheSuffixKeepsItsFi
 
 TEST_F(DisplayVersionTest, PreReleaseBuildIsMarkedBeta)
 {
-    suite.UseProgram("0x2");
+    suite.UseProgram({.FileFlags = "0x2"});
     EXPECT_EQ(GetDisplayVersion(), "2025 R2 Beta");
     EXPECT_EQ(VersionSuffix(), " 2025 R2 Beta");
 }
 
 TEST_F(DisplayVersionTest, TestBuildsAddTheirKindAndTheProgramFilesDate)
 {
-    suite.UseProgram("0", true);
+    suite.UseProgram({}, true);
     SetProgramDate(2025, 11, 3, 14, 5, 9);
     EXPECT_EQ(VersionSuffix(), " 2025 R2 - SYSTEM TEST 03/11/2025");
 
     // A debug build is of no known kind.
     ResetVersionSuffix();
-    suite.UseProgram("0x1");
+    suite.UseProgram({.FileFlags = "0x1"});
     SetProgramDate(2025, 11, 3, 14, 5, 9);
     EXPECT_EQ(VersionSuffix(), " 2025 R2 - UNKNOWN 03/11/2025 14:05:09");
 }
@@ -74,12 +74,12 @@ TEST_F(DisplayVersionTest, TestBuildsAddTheirKindAndTheProgramFilesDate)
 TEST_F(DisplayVersionTest, ADatabaseErrorIsReportedAndLeavesOutTheSpecialVersion)
 {
     SetSpecialVersion("Hotfix 3");
-    suite.Sim->FailStatement("SpecialVersion", "Invalid object name 'MasterSettings'.");
+    suite.Server().FailStatement("SpecialVersion", "Invalid object name 'MasterSettings'.");
     EXPECT_EQ(VersionSuffix(), " 2025 R2");
     ASSERT_EQ(suite.Reported.size(), 1u);
     EXPECT_EQ(suite.Reported.front().substr(0, 37), "Invalid object name 'MasterSettings'.");
 
-    suite.Sim->ClearFailures();
+    suite.Server().ClearFailures();
     EXPECT_EQ(VersionSuffix(), " 2025 R2");
 }
 
@@ -87,9 +87,9 @@ TEST_F(DisplayVersionTest, AnErrorThatIsNotTheClientLibrarysEscapesUnreported)
 {
     // MasterCon's first connect loads the catalogue, which fails on a missing column with
     // the query's own error.
-    suite.Sim->Execute("TaxMaster", "DROP TABLE KQ22");
-    suite.Sim->Execute("TaxMaster", "CREATE TABLE KQ22 (DataNumber INT, Description VARCHAR(100))");
-    suite.Sim->Execute("TaxMaster", "INSERT INTO KQ22 (DataNumber, Description) VALUES (1, 'Dataset1')");
+    suite.Server().Execute("TaxMaster", "DROP TABLE KQ22");
+    suite.Server().Execute("TaxMaster", "CREATE TABLE KQ22 (DataNumber INT, Description VARCHAR(100))");
+    suite.Server().Execute("TaxMaster", "INSERT INTO KQ22 (DataNumber, Description) VALUES (1, 'Dataset1')");
     EXPECT_THROW(GetDisplayVersion(), EDatabaseError);
     EXPECT_TRUE(suite.Reported.empty());
 }

@@ -1,6 +1,6 @@
 #include "suite/FileUtilities.h"
 
-#include "support/OsSandbox.h"
+#include "support/platform/OsSandbox.h"
 
 #include <gtest/gtest.h>
 

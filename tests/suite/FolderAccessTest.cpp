@@ -4,8 +4,9 @@
 #include "platform/os/FileService.h"
 #include "platform/os/LinuxFileService.h"
 #include "platform/os/NamedLock.h"
-#include "support/OsSandbox.h"
-#include "support/ScriptedToolkit.h"
+#include "support/platform/OsSandbox.h"
+#include "support/platform/ScopedService.h"
+#include "support/platform/ScriptedToolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -54,10 +55,8 @@ protected:
     test::OsSandbox os;
     test::ScopedScriptedToolkit toolkit;
     std::shared_ptr<FailingFiles> files = std::make_shared<FailingFiles>();
-    std::shared_ptr<os::IFileService> previous = os::SetFiles(files);
+    test::TScopedService<&os::SetFiles> failing{files};
     std::string share = os.Paths.MakeFolder("unc/SRV01/VexholmTaxationShareDir");
-
-    ~FolderAccessTest() override { os::SetFiles(previous); }
 
     bool TestFileLeft() const { return std::filesystem::exists(share + "/filetest.tst"); }
 };
@@ -146,14 +145,13 @@ public:
 TEST_F(FolderAccessTest, RunsUnderTheLockNamedAfterTheTestFile)
 {
     auto locks = std::make_shared<RecordingLocks>();
-    const auto previousLocks = os::SetNamedLocks(locks);
+    const test::TScopedService<&os::SetNamedLocks> recording(locks);
     EXPECT_EQ(TestFolderAccess("\\\\SRV01\\VexholmTaxationShareDir\\"), 0);
     EXPECT_EQ(locks->Name, "__SRV01_VexholmTaxationShareDir_filetest.tst");
     EXPECT_FALSE(locks->Held);
     locks->Grant = false;
     EXPECT_THROW(TestFolderAccess("\\\\SRV01\\VexholmTaxationShareDir\\"), EOSError);
     EXPECT_EQ(files->Writes, 2); // nothing was tried without the lock
-    os::SetNamedLocks(previousLocks);
 }
 
 } // namespace

@@ -3,9 +3,10 @@
 #include "suite/SuiteEnvironment.h"
 #include "suite/TaxSuiteStatus.h"
 #include "suite/VexholmRegistry.h"
-#include "support/ChildProcess.h"
-#include "support/OsSandbox.h"
-#include "support/ScriptedToolkit.h"
+#include "support/platform/ChildProcess.h"
+#include "support/platform/OsSandbox.h"
+#include "support/platform/ScriptedToolkit.h"
+#include "support/system/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +40,7 @@ protected:
     test::ScopedScriptedToolkit toolkit;
     std::string tools = os.Paths.MakeFolder("unc/SRV01/VexholmTaxationReadOnly/Tools");
     std::string report = os.Paths.Folder() / "report.txt";
-
-    ProgramLauncherTest() { ResetSuiteEnvironment(); }
-    ~ProgramLauncherTest() override { ResetSuiteEnvironment(); }
+    test::TScopedProgramState programState;
 
     void InstallProgram(const std::string& name)
     {

@@ -3,7 +3,8 @@
 #include "suite/KQUserDetails.h"
 #include "suite/TaxSuiteStatus.h"
 #include "suite/VexholmRegistry.h"
-#include "support/OsSandbox.h"
+#include "support/platform/OsSandbox.h"
+#include "support/system/ProgramState.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,9 +20,7 @@ const std::string MachineKey = "SOFTWARE\\Vexholm\\Vexholm Taxation";
 class SuiteEnvironmentTest : public ::testing::Test {
 protected:
     test::OsSandbox os;
-
-    SuiteEnvironmentTest() { ResetSuiteEnvironment(); }
-    ~SuiteEnvironmentTest() override { ResetSuiteEnvironment(); }
+    test::TScopedProgramState programState;
 
     void SetUser(const std::string& name, const std::string& value)
     {

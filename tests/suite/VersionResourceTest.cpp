@@ -1,8 +1,10 @@
 #include "suite/VersionResource.h"
 
 #include "platform/os/Process.h"
-#include "support/ElfTestFile.h"
-#include "support/TempFolder.h"
+#include "support/platform/ElfTestFile.h"
+#include "support/platform/ProgramFile.h"
+#include "support/platform/ScopedService.h"
+#include "support/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +23,7 @@ protected:
 
     std::string Program(const std::string& name, const std::string& block)
     {
-        test::WriteElfFile(folder / name, {{".text", "code"}, {"tarnwick_version", block}});
+        test::WriteProgramFile(folder / name, block);
         return folder / name;
     }
 };
@@ -88,11 +90,10 @@ TEST_F(VersionResourceTest, FileFlagsAreReadUnderTheirMask)
     EXPECT_FALSE(HasFileFlag(0, none));
     EXPECT_FALSE(HasFileFlag(3, folder / "missing"));
 
-    os::SetProgramFileName(all);
+    const test::TScopedService<&os::SetProgramFileName> program(all);
     EXPECT_TRUE(HasFileFlag(0));
     os::SetProgramFileName(none);
     EXPECT_FALSE(HasFileFlag(0));
-    os::SetProgramFileName("");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "unattended/AnswerSheet.h"
 #include "platform/core/Exceptions.h"
-#include "support/TempFolder.h"
+#include "support/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 

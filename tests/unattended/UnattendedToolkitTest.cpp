@@ -6,11 +6,13 @@
 #include "db/TaxLogins.h"
 #include "db/WaitConnect.h"
 #include "platform/core/Exceptions.h"
-#include "support/SimulatedServer.h"
+#include "support/platform/ScopedService.h"
+#include "support/platform/SimulatedServer.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 namespace tarnwick::unattended {
@@ -24,18 +26,19 @@ using ui::TMsgDlgButtons;
 // transcript and error stream kept for the test to read.
 class UnattendedToolkitTest : public ::testing::Test {
 protected:
+    // A fresh toolkit in place of the last one.
     void Answers(std::string_view lines)
     {
+        inPlace_.reset();
         toolkit_ = std::make_shared<TUnattendedToolkit>(TAnswerSheet(lines), out, errors);
-        ui::SetToolkit(toolkit_);
+        inPlace_.emplace(toolkit_);
     }
-    ~UnattendedToolkitTest() override { ui::SetToolkit(previous_); }
 
     TUnattendedToolkit& Toolkit() { return *toolkit_; }
     // Ends the toolkit as the program's end does, so what it says then is in the streams.
     void EndToolkit()
     {
-        ui::SetToolkit(previous_);
+        inPlace_.reset();
         toolkit_.reset();
     }
 
@@ -43,8 +46,8 @@ protected:
     std::ostringstream errors;
 
 private:
-    std::shared_ptr<ui::IToolkit> previous_ = ui::SetToolkit(nullptr);
     std::shared_ptr<TUnattendedToolkit> toolkit_;
+    std::optional<test::TScopedService<&ui::SetToolkit>> inPlace_;
 };
 
 TEST_F(UnattendedToolkitTest, BoxesAreWrittenWithTheAnswerTakenAndOnlyQuestionsTakeALine)

@@ -1,6 +1,7 @@
 #include "app/UpgradeForm.h"
 #include "platform/os/Resource.h"
-#include "support/SimulatedSuite.h"
+#include "support/platform/ScopedService.h"
+#include "support/system/SimulatedSuite.h"
 #include "unattended/UnattendedToolkit.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,6 @@ namespace {
 // person and the screen; the program carries the script the test gives it.
 class UnattendedWindowTest : public ::testing::Test {
 protected:
-    UnattendedWindowTest() { ui::SetToolkit(toolkit_); }
-    ~UnattendedWindowTest() override
-    {
-        ui::SetToolkit(previousToolkit_);
-        os::SetRawResources(previousResources_);
-    }
-
     void UseScript(const TStringList& lines)
     {
         auto resources = std::make_shared<os::TMemoryResources>();
@@ -43,8 +37,8 @@ protected:
         std::make_shared<TUnattendedToolkit>(TAnswerSheet(), out, errors);
 
 private:
-    std::shared_ptr<ui::IToolkit> previousToolkit_ = ui::SetToolkit(nullptr);
-    std::shared_ptr<os::IRawResources> previousResources_ = os::SetRawResources(nullptr);
+    test::TScopedService<&ui::SetToolkit> inPlace_{toolkit_};
+    test::TScopedService<&os::SetRawResources> resources_{nullptr};
 };
 
 TEST_F(UnattendedWindowTest, TheWindowStartsRunIsPressedAndTheWindowCloses)

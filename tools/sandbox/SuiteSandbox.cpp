@@ -163,6 +163,7 @@ void TSuiteSandbox::BuildServer(const TSandboxOptions& options, const std::strin
                                     {"Version", options.DataVersion},
                                     {"UpdateComplete", "True"},
                                     {"TableStructureOK", "True"}});
+        if (!options.ClientData) continue;
         std::string sql;
         // Each dataset holds a different pair of the practice's clients.
         for (std::size_t k = 0; k < 2; ++k) {
@@ -172,7 +173,7 @@ void TSuiteSandbox::BuildServer(const TSandboxOptions& options, const std::strin
         }
         sim.Execute(database, sql);
     }
-    if (HasDatabase(options, 1) && HasDatabase(options, 2)) AddRepairDemoData(sim);
+    if (options.ClientData && HasDatabase(options, 1) && HasDatabase(options, 2)) AddRepairDemoData(sim);
     sim.SetDrives({{'C', 240 * 1024}, {'D', 1800 * 1024}});
     sim.MakeFolder("C:\\VexholmBackups\\");
 }

@@ -10,14 +10,17 @@ namespace tarnwick::sandbox {
 // the utility passes. Scenario tests change what they need to break.
 struct TSandboxOptions {
     // The suite's SQL Server instance; empty: this computer, so the utility runs "on the server".
-    std::string DataSource;
+    std::string DataSource = {};
     int Datasets = 3;
     // The version of the data (MasterSettings "Version" and each dataset's "Version").
     std::string DataVersion = "28.1.16";
     // The installed full version (MasterSettings "FullVersion").
     std::string FullVersion = "28.1.16.9999";
     // Datasets whose TaxData database is left out (their KQ22 rows stay).
-    std::vector<int> MissingDatabases;
+    std::vector<int> MissingDatabases = {};
+    // The practice's clients in each dataset and the client data the repairs mend; off, the
+    // datasets hold no clients, for tests that lay out their own.
+    bool ClientData = true;
 };
 
 // A whole Vexholm Taxation suite in one folder: the two registry files, the server's shares

@@ -28,6 +28,7 @@ namespace {
 
 const char* Usage =
     "usage: sqlsim [--root FOLDER] COMMAND ...\n"
+    "       sqlsim --help\n"
     "  create SERVER [--datasets N]      make a server with master, TaxMaster, TaxReadOnly,\n"
     "                                    TaxSecurities and TaxData1..N (default 1)\n"
     "  run SERVER [--login L] [--password P] [--database D] [FILE | -e SQL]\n"
@@ -82,6 +83,7 @@ void PrintRows(const TRowSet& rows)
 struct TArguments {
     std::vector<std::string> Positional;
     std::map<std::string, std::string> Options;
+    bool Help = false;
 };
 
 TArguments Parse(int argc, char** argv)
@@ -89,7 +91,9 @@ TArguments Parse(int argc, char** argv)
     TArguments arguments;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
-        if (word.size() > 1 && word[0] == '-' && i + 1 < argc)
+        if (word == "--help" || word == "-h")
+            arguments.Help = true;
+        else if (word.size() > 1 && word[0] == '-' && i + 1 < argc)
             arguments.Options[word] = argv[++i];
         else
             arguments.Positional.push_back(word);
@@ -187,6 +191,10 @@ int Serve(const TArguments& arguments)
 int main(int argc, char** argv)
 {
     const TArguments arguments = Parse(argc, argv);
+    if (arguments.Help) {
+        std::cout << Usage;
+        return 0;
+    }
     if (arguments.Positional.size() < 2) {
         std::cerr << Usage;
         return 2;

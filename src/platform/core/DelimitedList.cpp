@@ -1,30 +1,8 @@
 #include "platform/core/DelimitedList.h"
 
+#include "platform/core/QuotedText.h"
+
 namespace tarnwick {
-
-namespace {
-
-// Reads a quoted item starting at the opening quote; pos ends after the closing quote.
-std::string ReadQuoted(std::string_view text, std::size_t& pos, char quote)
-{
-    std::string item;
-    ++pos;
-    while (pos < text.size()) {
-        if (text[pos] == quote) {
-            if (pos + 1 < text.size() && text[pos + 1] == quote) {
-                item += quote;
-                pos += 2;
-                continue;
-            }
-            ++pos;
-            return item;
-        }
-        item += text[pos++];
-    }
-    return item;
-}
-
-} // namespace
 
 TStringList SplitDelimited(std::string_view text, const TDelimitedRules& rules)
 {
@@ -40,7 +18,9 @@ TStringList SplitDelimited(std::string_view text, const TDelimitedRules& rules)
     while (pos < text.size()) {
         // The quote opens an item only as its first character.
         if (text[pos] == rules.Quote) {
-            items.push_back(ReadQuoted(text, pos, rules.Quote));
+            TQuotedText item = ReadQuotedText(text, pos, rules.Quote);
+            pos = item.End;
+            items.push_back(std::move(item.Text));
         } else {
             const std::size_t start = pos;
             while (pos < text.size() && !endsItem(text[pos])) ++pos;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace tarnwick {
@@ -13,6 +14,12 @@ namespace tarnwick {
 TFormatSettings& FormatSettings()
 {
     static TFormatSettings settings;
+    return settings;
+}
+
+TFormatSettings SetFormatSettings(TFormatSettings settings)
+{
+    std::swap(FormatSettings(), settings);
     return settings;
 }
 

@@ -19,6 +19,8 @@ struct TFormatSettings {
 };
 
 TFormatSettings& FormatSettings();
+// Puts the settings in place whole and returns the ones they replace.
+TFormatSettings SetFormatSettings(TFormatSettings settings);
 
 // One argument of Format: a whole number, a floating-point number or a text.
 class FormatArg {

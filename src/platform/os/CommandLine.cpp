@@ -14,7 +14,11 @@ TStringList& Args()
 
 const TStringList& CommandLineArgs() { return Args(); }
 
-void SetCommandLineArgs(TStringList args) { Args() = std::move(args); }
+TStringList SetCommandLineArgs(TStringList args)
+{
+    Args().swap(args);
+    return args;
+}
 
 bool FindCmdLineSwitch(std::string_view name)
 {

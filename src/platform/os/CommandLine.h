@@ -9,7 +9,8 @@ namespace tarnwick::os {
 // The arguments the program was started with, after the program's own name. Set once by
 // main; tests set what they need.
 const TStringList& CommandLineArgs();
-void SetCommandLineArgs(TStringList args);
+// Returns the arguments that were in place.
+TStringList SetCommandLineArgs(TStringList args);
 
 // An argument "-name" or "/name", the name matched without regard to case.
 bool FindCmdLineSwitch(std::string_view name);

@@ -157,6 +157,10 @@ std::string ProgramFileName()
     return error ? std::string() : AnsiFromLocalName(self.string());
 }
 
-void SetProgramFileName(std::string path) { ProgramFileOverride() = std::move(path); }
+std::string SetProgramFileName(std::string path)
+{
+    ProgramFileOverride().swap(path);
+    return path;
+}
 
 } // namespace tarnwick::os

@@ -39,8 +39,8 @@ IProcesses& Processes();
 std::shared_ptr<IProcesses> SetProcesses(std::shared_ptr<IProcesses> processes);
 
 // The running program's file, as system text; a test may put another file in its place
-// (empty: the real one again).
+// (empty: the real one again) and gets back the one it replaced.
 std::string ProgramFileName();
-void SetProgramFileName(std::string path);
+std::string SetProgramFileName(std::string path);
 
 } // namespace tarnwick::os

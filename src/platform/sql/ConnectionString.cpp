@@ -1,5 +1,6 @@
 #include "platform/sql/ConnectionString.h"
 
+#include "platform/core/QuotedText.h"
 #include "platform/core/Strings.h"
 
 namespace tarnwick::sql {
@@ -22,21 +23,9 @@ std::size_t ReadItem(std::string_view text, std::size_t pos, std::string& key, s
     std::size_t at = equals + 1;
     while (at < text.size() && text[at] == ' ') ++at;
     if (at < text.size() && (text[at] == '"' || text[at] == '\'')) {
-        const char quote = text[at++];
-        value.clear();
-        while (at < text.size()) {
-            if (text[at] == quote) {
-                if (at + 1 < text.size() && text[at + 1] == quote) {
-                    value += quote;
-                    at += 2;
-                    continue;
-                }
-                ++at;
-                break;
-            }
-            value += text[at++];
-        }
-        const std::size_t end = text.find(';', at);
+        TQuotedText quoted = ReadQuotedText(text, at, text[at]);
+        value = std::move(quoted.Text);
+        const std::size_t end = text.find(';', quoted.End);
         return end == std::string_view::npos ? text.size() : end + 1;
     }
     const std::size_t end = semicolon == std::string_view::npos ? text.size() : semicolon;

@@ -1,8 +1,11 @@
 #include "platform/sql/PostStatement.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/Overloaded.h"
 #include "platform/core/Strings.h"
 #include "platform/sql/ValueConversion.h"
+
+#include <variant>
 
 namespace tarnwick::sql {
 
@@ -53,40 +56,40 @@ std::string BaseTable(const std::vector<TColumnInfo>& columns, const std::vector
     return table;
 }
 
+TParamType ParamTypeOf(TDataType type)
+{
+    switch (type) {
+    case TDataType::Boolean:
+        return TParamType::Boolean;
+    case TDataType::Integer:
+        return TParamType::Integer;
+    case TDataType::Float:
+        return TParamType::Float;
+    case TDataType::DateTime:
+        return TParamType::DateTime;
+    case TDataType::LargeText:
+        return TParamType::LargeText;
+    case TDataType::Bytes:
+        return TParamType::Bytes;
+    default:
+        return TParamType::Text;
+    }
+}
+
+// A value's own type decides its parameter type; a NULL takes the column's.
 TParameter ParameterOf(const TColumnInfo& column, const TValue& value)
 {
-    switch (value.index()) {
-    case 1:
-        return {TParamType::Integer, value};
-    case 2:
-        return {TParamType::Float, value};
-    case 3:
-        return {TParamType::Boolean, value};
-    case 4:
-        return {TParamType::DateTime, value};
-    case 5:
-        return {column.Type == TDataType::LargeText ? TParamType::LargeText : TParamType::Text, value};
-    case 6:
-        return {TParamType::Bytes, value};
-    default:
-        break;
-    }
-    switch (column.Type) {
-    case TDataType::Boolean:
-        return {TParamType::Boolean, value};
-    case TDataType::Integer:
-        return {TParamType::Integer, value};
-    case TDataType::Float:
-        return {TParamType::Float, value};
-    case TDataType::DateTime:
-        return {TParamType::DateTime, value};
-    case TDataType::LargeText:
-        return {TParamType::LargeText, value};
-    case TDataType::Bytes:
-        return {TParamType::Bytes, value};
-    default:
-        return {TParamType::Text, value};
-    }
+    const TParamType type = std::visit(
+        TOverloaded{[&](std::monostate) { return ParamTypeOf(column.Type); },
+                    [](long long) { return TParamType::Integer; }, [](double) { return TParamType::Float; },
+                    [](bool) { return TParamType::Boolean; },
+                    [](const TSqlDateTime&) { return TParamType::DateTime; },
+                    [&](const std::string&) {
+                        return column.Type == TDataType::LargeText ? TParamType::LargeText : TParamType::Text;
+                    },
+                    [](const TBytes&) { return TParamType::Bytes; }},
+        value);
+    return {type, value};
 }
 
 bool Comparable(const TColumnInfo& column)

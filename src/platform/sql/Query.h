@@ -19,7 +19,7 @@ enum class TDataSetState { Inactive, Browse, Edit, Insert };
 // are read by name; an updatable query turns Insert/Edit + Post into INSERT and UPDATE
 // statements on the rows' base table, keyed by its key columns. Execution goes through the
 // connection (opening it when closed) with the query's own command timeout.
-class TADOQuery : private IFieldSource {
+class TADOQuery final : private IFieldSource {
 public:
     explicit TADOQuery(TADOConnection* connection = nullptr);
     TADOQuery(const TADOQuery&) = delete;

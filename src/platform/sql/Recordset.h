@@ -10,7 +10,7 @@ namespace tarnwick::sql {
 // A forward recordset: the rows of one result set and a cursor over them. A recordset
 // made without rows was never opened; asking it anything fails as the client library
 // does. Held by shared pointer and released when the last holder lets go.
-class TRecordset : private IFieldSource {
+class TRecordset final : private IFieldSource {
 public:
     TRecordset() = default;
     explicit TRecordset(TRowSet rows);

@@ -1,6 +1,7 @@
 #include "platform/sql/ValueConversion.h"
 
 #include "platform/core/Format.h"
+#include "platform/core/Overloaded.h"
 #include "platform/core/Strings.h"
 
 #include <cerrno>
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <variant>
 
 namespace tarnwick::sql {
 
@@ -15,22 +18,12 @@ namespace {
 
 const char* TypeName(const TValue& value)
 {
-    switch (value.index()) {
-    case 0:
-        return "Null";
-    case 1:
-        return "Int64";
-    case 2:
-        return "Double";
-    case 3:
-        return "Boolean";
-    case 4:
-        return "Date";
-    case 5:
-        return "String";
-    default:
-        return "Array of Byte";
-    }
+    return std::visit(TOverloaded{[](std::monostate) { return "Null"; }, [](long long) { return "Int64"; },
+                                  [](double) { return "Double"; }, [](bool) { return "Boolean"; },
+                                  [](const TSqlDateTime&) { return "Date"; },
+                                  [](const std::string&) { return "String"; },
+                                  [](const TBytes&) { return "Array of Byte"; }},
+                      value);
 }
 
 std::string BytesText(const TBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -63,6 +56,20 @@ long long RoundToInt64(double value, const TValue& original)
         throw EVariantOverflowError(
             Format("Overflow while converting variant of type (%s) into type (Int64)", {TypeName(original)}));
     return static_cast<long long>(rounded);
+}
+
+// The number a value holds, when it holds one: NULL as 0, Booleans as 1 and 0, a date-time as
+// its serial number; nothing for text and bytes, which are read as text.
+std::optional<double> NumberOf(const TValue& value)
+{
+    return std::visit(
+        TOverloaded{[](std::monostate) -> std::optional<double> { return 0.0; },
+                    [](long long number) -> std::optional<double> { return static_cast<double>(number); },
+                    [](double number) -> std::optional<double> { return number; },
+                    [](bool flag) -> std::optional<double> { return flag ? 1.0 : 0.0; },
+                    [](const TSqlDateTime& date) -> std::optional<double> { return date.Value; },
+                    [](const auto&) -> std::optional<double> { return std::nullopt; }},
+        value);
 }
 
 } // namespace
@@ -120,48 +127,32 @@ bool TryIsoDateTime(std::string_view text, TDateTime& value)
 
 std::string ValueToString(const TValue& value)
 {
-    switch (value.index()) {
-    case 0:
-        return {};
-    case 1:
-        return IntToStr(std::get<long long>(value));
-    case 2:
-        return FloatToStr(std::get<double>(value));
-    case 3:
-        return std::get<bool>(value) ? "True" : "False";
-    case 4:
-        return DateTimeToStr(std::get<TSqlDateTime>(value).Value);
-    case 5:
-        return std::get<std::string>(value);
-    default:
-        return BytesText(std::get<TBytes>(value));
-    }
+    return std::visit(TOverloaded{[](std::monostate) { return std::string(); },
+                                  [](long long number) { return IntToStr(number); },
+                                  [](double number) { return FloatToStr(number); },
+                                  [](bool flag) { return std::string(flag ? "True" : "False"); },
+                                  [](const TSqlDateTime& date) { return DateTimeToStr(date.Value); },
+                                  [](const std::string& text) { return text; },
+                                  [](const TBytes& bytes) { return BytesText(bytes); }},
+                      value);
 }
 
 long long ValueToInt64(const TValue& value)
 {
-    switch (value.index()) {
-    case 0:
-        return 0;
-    case 1:
-        return std::get<long long>(value);
-    case 2:
-        return RoundToInt64(std::get<double>(value), value);
-    case 3:
-        return std::get<bool>(value) ? 1 : 0;
-    case 4:
-        return RoundToInt64(std::trunc(std::get<TSqlDateTime>(value).Value), value);
-    default: {
-        const std::string text = ValueToString(value);
-        long long result = 0;
-        if (TryStrToInt64(Trim(text), result)) return result;
-        double number = 0;
-        if (TryTextToFloat(text, number) && std::fabs(number) >= 9223372036854775808.0)
-            throw EVariantOverflowError(Format(
-                "Overflow while converting variant of type (%s) into type (Int64)", {TypeName(value)}));
-        throw EConvertError(Format("'%s' is not a valid integer value", {text}));
-    }
-    }
+    if (IsNull(value)) return 0;
+    if (const auto* number = std::get_if<long long>(&value)) return *number;
+    if (const auto* number = std::get_if<double>(&value)) return RoundToInt64(*number, value);
+    if (const auto* flag = std::get_if<bool>(&value)) return *flag ? 1 : 0;
+    if (const auto* date = std::get_if<TSqlDateTime>(&value))
+        return RoundToInt64(std::trunc(date->Value), value);
+    const std::string text = ValueToString(value);
+    long long result = 0;
+    if (TryStrToInt64(Trim(text), result)) return result;
+    double number = 0;
+    if (TryTextToFloat(text, number) && std::fabs(number) >= 9223372036854775808.0)
+        throw EVariantOverflowError(
+            Format("Overflow while converting variant of type (%s) into type (Int64)", {TypeName(value)}));
+    throw EConvertError(Format("'%s' is not a valid integer value", {text}));
 }
 
 int ValueToInt(const TValue& value)
@@ -175,72 +166,35 @@ int ValueToInt(const TValue& value)
 
 double ValueToFloat(const TValue& value)
 {
-    switch (value.index()) {
-    case 0:
-        return 0;
-    case 1:
-        return static_cast<double>(std::get<long long>(value));
-    case 2:
-        return std::get<double>(value);
-    case 3:
-        return std::get<bool>(value) ? 1 : 0;
-    case 4:
-        return std::get<TSqlDateTime>(value).Value;
-    default: {
-        const std::string text = ValueToString(value);
-        double result = 0;
-        if (TryTextToFloat(text, result)) return result;
-        throw EConvertError(Format("'%s' is not a valid floating point value", {text}));
-    }
-    }
+    if (const auto number = NumberOf(value)) return *number;
+    const std::string text = ValueToString(value);
+    double result = 0;
+    if (TryTextToFloat(text, result)) return result;
+    throw EConvertError(Format("'%s' is not a valid floating point value", {text}));
 }
 
 bool ValueToBoolean(const TValue& value)
 {
-    switch (value.index()) {
-    case 0:
-        return false;
-    case 1:
-        return std::get<long long>(value) != 0;
-    case 2:
-        return std::get<double>(value) != 0;
-    case 3:
-        return std::get<bool>(value);
-    case 4:
-        return std::get<TSqlDateTime>(value).Value != 0;
-    default: {
-        const std::string text = ValueToString(value);
-        const std::string trimmed = Trim(text);
-        if (SameText(trimmed, "True")) return true;
-        if (SameText(trimmed, "False")) return false;
-        double number = 0;
-        if (TryTextToFloat(trimmed, number)) return number != 0;
-        throw EConvertError(Format("'%s' is not a valid boolean value", {text}));
-    }
-    }
+    if (const auto number = NumberOf(value)) return *number != 0;
+    const std::string text = ValueToString(value);
+    const std::string trimmed = Trim(text);
+    if (SameText(trimmed, "True")) return true;
+    if (SameText(trimmed, "False")) return false;
+    double number = 0;
+    if (TryTextToFloat(trimmed, number)) return number != 0;
+    throw EConvertError(Format("'%s' is not a valid boolean value", {text}));
 }
 
 TDateTime ValueToDateTime(const TValue& value)
 {
-    switch (value.index()) {
-    case 0:
-        return 0;
-    case 1:
-        return static_cast<double>(std::get<long long>(value));
-    case 2:
-        return std::get<double>(value);
-    case 3:
+    if (std::holds_alternative<bool>(value))
         throw EConvertError(
             Format("Could not convert variant of type (%s) into type (Date)", {TypeName(value)}));
-    case 4:
-        return std::get<TSqlDateTime>(value).Value;
-    default: {
-        const std::string text = ValueToString(value);
-        TDateTime result = 0;
-        if (TryIsoDateTime(text, result) || TryStrToDateTime(Trim(text), result)) return result;
-        throw EConvertError(Format("'%s' is not a valid date and time", {text}));
-    }
-    }
+    if (const auto number = NumberOf(value)) return *number;
+    const std::string text = ValueToString(value);
+    TDateTime result = 0;
+    if (TryIsoDateTime(text, result) || TryStrToDateTime(Trim(text), result)) return result;
+    throw EConvertError(Format("'%s' is not a valid date and time", {text}));
 }
 
 TBytes ValueToBytes(const TValue& value)

@@ -2,10 +2,9 @@
 
 #include "platform/core/Strings.h"
 #include "platform/os/Environment.h"
+#include "platform/os/MachineIdentity.h"
 
-#include <cstdlib>
 #include <mutex>
-#include <unistd.h>
 
 namespace tarnwick::sql::sim {
 
@@ -45,10 +44,11 @@ std::filesystem::path SimRoot()
     return std::filesystem::path(os::EnvironmentOr("TMPDIR", "/tmp")) / "tarnwick-sim";
 }
 
-void SetSimRoot(const std::filesystem::path& root)
+std::filesystem::path SetSimRoot(std::filesystem::path root)
 {
     const std::lock_guard lock(RootMutex());
-    ChosenRoot() = root;
+    ChosenRoot().swap(root);
+    return root;
 }
 
 std::string ServerFolderName(std::string_view dataSource)
@@ -64,15 +64,6 @@ std::string ServerFolderName(std::string_view dataSource)
     return name;
 }
 
-std::string LocalComputerName()
-{
-    char host[256] = {};
-    if (gethostname(host, sizeof host - 1) != 0) return "LOCALHOST";
-    std::string name = host;
-    name = name.substr(0, name.find('.'));
-    return UpperCase(name.substr(0, 15));
-}
-
 std::filesystem::path FindServerFolder(const std::filesystem::path& root, std::string_view dataSource)
 {
     const std::string trimmed = Trim(dataSource);
@@ -81,9 +72,11 @@ std::filesystem::path FindServerFolder(const std::filesystem::path& root, std::s
     if (std::filesystem::is_directory(folder, error)) return folder;
     const std::size_t slash = trimmed.find('\\');
     const std::string machine = trimmed.substr(0, slash);
-    if (SameText(machine, "localhost") || machine == "." || SameText(machine, "(local)")) {
+    const std::string computer = os::MachineIdentity().ComputerName();
+    if (!computer.empty() &&
+        (SameText(machine, "localhost") || machine == "." || SameText(machine, "(local)"))) {
         const std::string instance = slash == std::string::npos ? std::string() : trimmed.substr(slash);
-        const std::filesystem::path local = root / ServerFolderName(LocalComputerName() + instance);
+        const std::filesystem::path local = root / ServerFolderName(computer + instance);
         if (std::filesystem::is_directory(local, error)) return local;
     }
     return folder;

@@ -10,20 +10,18 @@
 namespace tarnwick::sql::sim {
 
 std::filesystem::path SimRoot();
-// An empty path goes back to the environment variable or the default.
-void SetSimRoot(const std::filesystem::path& root);
+// An empty path goes back to the environment variable or the default. Returns the root that
+// was set before.
+std::filesystem::path SetSimRoot(std::filesystem::path root);
 
 // The folder name of a data source: upper case, the instance's backslash as "$", other
 // characters that cannot stand in a file name as "_" (SRV01\TAX -> SRV01$TAX).
 std::string ServerFolderName(std::string_view dataSource);
 
 // The folder of an existing server for a data source. "localhost", "." and "(local)" (with
-// or without an instance) also find the server named after this computer.
+// or without an instance) also find the server named after this computer (its name as
+// platform/os tells it); nothing when that name cannot be told.
 std::filesystem::path FindServerFolder(const std::filesystem::path& root, std::string_view dataSource);
-
-// This computer's name as servers know it: the host name's first label in upper case, at
-// most 15 characters.
-std::string LocalComputerName();
 
 // A Windows path on the server machine (C:\Folder\File) as a path under the server's disk
 // folder (<disk>/c/Folder/File); each existing component is found without regard to case.

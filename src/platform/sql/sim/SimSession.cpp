@@ -3,6 +3,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Strings.h"
+#include "platform/os/MachineIdentity.h"
 #include "platform/sql/ValueConversion.h"
 #include "platform/sql/sim/BatchSyntax.h"
 #include "platform/sql/sim/InjectedFailures.h"
@@ -47,8 +48,8 @@ TSimSession::TSimSession(const std::filesystem::path& server, const TSimLogin& l
     : server_(server), login_(login), application_(params.ApplicationName),
       serverName_(ServerNameOf(server, params)), catalog_(server), database_(database), db_(Open(database))
 {
-    sessionId_ = RegisterSession({0, server.string(), login.Name, LocalComputerName(), params.ApplicationName,
-                                  database.Name, TimeStamp()});
+    sessionId_ = RegisterSession({0, server.string(), login.Name, os::MachineIdentity().ComputerName(),
+                                  params.ApplicationName, database.Name, TimeStamp()});
 }
 
 TSimSession::~TSimSession()

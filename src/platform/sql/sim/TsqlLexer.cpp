@@ -1,6 +1,7 @@
 #include "platform/sql/sim/TsqlLexer.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/QuotedText.h"
 #include "platform/core/Strings.h"
 #include "platform/sql/sim/SimErrors.h"
 
@@ -21,19 +22,10 @@ bool IsWordChar(char c)
 
 std::size_t ReadQuoted(std::string_view text, std::size_t pos, char close, std::string& value)
 {
-    ++pos;
-    while (pos < text.size()) {
-        if (text[pos] == close) {
-            if (pos + 1 < text.size() && text[pos + 1] == close) {
-                value += close;
-                pos += 2;
-                continue;
-            }
-            return pos + 1;
-        }
-        value += text[pos++];
-    }
-    throw EOleException(UnclosedQuoteText(value));
+    TQuotedText quoted = ReadQuotedText(text, pos, close);
+    if (!quoted.Closed) throw EOleException(UnclosedQuoteText(quoted.Text));
+    value = std::move(quoted.Text);
+    return quoted.End;
 }
 
 } // namespace

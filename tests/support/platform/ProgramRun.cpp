@@ -1,6 +1,6 @@
-#include "support/ProgramRun.h"
+#include "support/platform/ProgramRun.h"
 
-#include "support/TempFolder.h"
+#include "support/platform/TempFolder.h"
 
 #include <csignal>
 #include <fcntl.h>

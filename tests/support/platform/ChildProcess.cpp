@@ -1,4 +1,4 @@
-#include "support/ChildProcess.h"
+#include "support/platform/ChildProcess.h"
 
 #include <csignal>
 #include <cstdlib>

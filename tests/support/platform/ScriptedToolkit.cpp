@@ -1,4 +1,4 @@
-#include "support/ScriptedToolkit.h"
+#include "support/platform/ScriptedToolkit.h"
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/MainThreadQueue.h"
@@ -482,12 +482,5 @@ ui::TModalResult ScriptedToolkit::ShowConfirmBackup(TScriptedConfirmBackupState&
     }
     return answer->Result;
 }
-
-ScopedScriptedToolkit::ScopedScriptedToolkit()
-    : toolkit_(std::make_shared<ScriptedToolkit>()), previous_(ui::SetToolkit(toolkit_))
-{
-}
-
-ScopedScriptedToolkit::~ScopedScriptedToolkit() { ui::SetToolkit(previous_); }
 
 } // namespace tarnwick::test

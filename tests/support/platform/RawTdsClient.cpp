@@ -1,4 +1,4 @@
-#include "support/RawTdsClient.h"
+#include "support/platform/RawTdsClient.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "platform/os/FileRegistryStore.h"
-#include "support/TempFolder.h"
+#include "support/platform/ScopedService.h"
+#include "support/platform/TempFolder.h"
 
 #include <memory>
 #include <string>
@@ -13,9 +14,6 @@ namespace tarnwick::test {
 class RegistrySandbox {
 public:
     RegistrySandbox();
-    ~RegistrySandbox();
-    RegistrySandbox(const RegistrySandbox&) = delete;
-    RegistrySandbox& operator=(const RegistrySandbox&) = delete;
 
     const os::TRegistryFiles& Files() const { return files_; }
     std::string UserFile() const { return files_.CurrentUser; }
@@ -29,7 +27,7 @@ public:
 private:
     TempFolder folder_;
     os::TRegistryFiles files_;
-    std::shared_ptr<os::IRegistryStore> previous_;
+    TScopedService<&os::SetRegistryStore> store_;
 };
 
 } // namespace tarnwick::test

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/sql/Driver.h"
+#include "platform/sql/sim/SimRoot.h"
 #include "platform/sql/sim/SimServer.h"
 #include "sandbox/OdbcDoor.h"
-#include "support/TempFolder.h"
+#include "support/platform/ScopedService.h"
+#include "support/platform/TempFolder.h"
 
 #include <chrono>
 #include <functional>
@@ -12,6 +14,17 @@
 
 namespace tarnwick::test {
 
+// An OLE DB connection string to a simulated server for one of the suite's logins, with
+// its password.
+std::string SimConnectionString(const sql::sim::TSimServer& server, const std::string& login,
+                                const std::string& database,
+                                const std::string& application = "Tarnwick Tests");
+
+// Runs a batch on a simulated server as the administrative login and returns the first
+// column of the first row as text (empty when there is none).
+std::string SimScalar(const sql::sim::TSimServer& server, const std::string& database,
+                      const std::string& sql);
+
 // A simulated suite server "SRV01" in a temporary simulator root, with the simulator as
 // the driver every connection uses; both are put back when it goes. The statement log is
 // empty when the test starts. When the tests run through the ODBC driver (TestsUseOdbc),
@@ -19,25 +32,25 @@ namespace tarnwick::test {
 class SimulatedServer {
 public:
     explicit SimulatedServer(int datasets = 2, const std::string& dataSource = "SRV01");
-    ~SimulatedServer();
-    SimulatedServer(const SimulatedServer&) = delete;
-    SimulatedServer& operator=(const SimulatedServer&) = delete;
 
     sql::sim::TSimServer& Server() { return server_; }
     sql::sim::TSimServer* operator->() { return &server_; }
     const std::filesystem::path& Root() const { return root_.Path(); }
 
-    // An OLE DB connection string for one of the suite's logins, with its password.
     std::string ConnectionString(const std::string& login, const std::string& database,
-                                 const std::string& application = "Tarnwick Tests") const;
-
-    // Runs a batch as the administrative login and returns the first column of the first
-    // row as text (empty when there is none).
-    std::string Scalar(const std::string& database, const std::string& sql) const;
+                                 const std::string& application = "Tarnwick Tests") const
+    {
+        return SimConnectionString(server_, login, database, application);
+    }
+    std::string Scalar(const std::string& database, const std::string& sql) const
+    {
+        return SimScalar(server_, database, sql);
+    }
 
 private:
     TempFolder root_;
-    std::shared_ptr<sql::IDriver> previous_;
+    TScopedService<&sql::SetDriver> driver_;
+    TScopedService<&sql::sim::SetSimRoot> simRoot_{root_.Path()};
     sql::sim::TSimServer server_;
     std::unique_ptr<sandbox::TOdbcDoor> odbc_;
 };

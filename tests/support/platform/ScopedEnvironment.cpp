@@ -1,4 +1,4 @@
-#include "support/ScopedEnvironment.h"
+#include "support/platform/ScopedEnvironment.h"
 
 #include <cstdlib>
 

@@ -1,17 +1,14 @@
-#include "support/PathSandbox.h"
+#include "support/platform/PathSandbox.h"
 
 #include <filesystem>
 
 namespace tarnwick::test {
 
-PathSandbox::PathSandbox()
+PathSandbox::PathSandbox() : mapper_(std::make_shared<os::TPathMapper>(os::TPathRoots{Unc(), Drives()}))
 {
     std::filesystem::create_directories(Unc());
     std::filesystem::create_directories(Drives());
-    previous_ = os::SetPathMapper(std::make_shared<os::TPathMapper>(os::TPathRoots{Unc(), Drives()}));
 }
-
-PathSandbox::~PathSandbox() { os::SetPathMapper(previous_); }
 
 std::string PathSandbox::MakeFolder(const std::string& relative) const
 {

@@ -1,4 +1,4 @@
-#include "support/TestDriver.h"
+#include "support/platform/TestDriver.h"
 
 #include "platform/os/Environment.h"
 

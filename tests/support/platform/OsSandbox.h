@@ -2,8 +2,9 @@
 
 #include "platform/os/MachineIdentity.h"
 #include "platform/os/SystemFolders.h"
-#include "support/PathSandbox.h"
-#include "support/RegistrySandbox.h"
+#include "support/platform/PathSandbox.h"
+#include "support/platform/RegistrySandbox.h"
+#include "support/platform/ScopedService.h"
 
 #include <memory>
 #include <string>
@@ -34,9 +35,6 @@ public:
 class OsSandbox {
 public:
     OsSandbox();
-    ~OsSandbox();
-    OsSandbox(const OsSandbox&) = delete;
-    OsSandbox& operator=(const OsSandbox&) = delete;
 
     PathSandbox Paths;
     RegistrySandbox Registry;
@@ -44,8 +42,8 @@ public:
     std::shared_ptr<FixedMachineIdentity> Identity = std::make_shared<FixedMachineIdentity>();
 
 private:
-    std::shared_ptr<os::ISpecialFolders> previousFolders_;
-    std::shared_ptr<os::IMachineIdentity> previousIdentity_;
+    TScopedService<&os::SetSpecialFolders> folders_{Folders};
+    TScopedService<&os::SetMachineIdentity> identity_{Identity};
 };
 
 } // namespace tarnwick::test

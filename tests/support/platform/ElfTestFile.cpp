@@ -1,4 +1,4 @@
-#include "support/ElfTestFile.h"
+#include "support/platform/ElfTestFile.h"
 
 #include <elf.h>
 

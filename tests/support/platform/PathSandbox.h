@@ -1,7 +1,8 @@
 #pragma once
 
 #include "platform/os/PathMapper.h"
-#include "support/TempFolder.h"
+#include "support/platform/ScopedService.h"
+#include "support/platform/TempFolder.h"
 
 #include <memory>
 #include <string>
@@ -13,9 +14,6 @@ namespace tarnwick::test {
 class PathSandbox {
 public:
     PathSandbox();
-    ~PathSandbox();
-    PathSandbox(const PathSandbox&) = delete;
-    PathSandbox& operator=(const PathSandbox&) = delete;
 
     const TempFolder& Folder() const { return folder_; }
     std::string Unc() const { return folder_ / "unc"; }
@@ -25,7 +23,7 @@ public:
 
 private:
     TempFolder folder_;
-    std::shared_ptr<os::IPathMapper> previous_;
+    TScopedService<&os::SetPathMapper> mapper_;
 };
 
 } // namespace tarnwick::test

@@ -1,14 +1,12 @@
-#include "support/RegistrySandbox.h"
+#include "support/platform/RegistrySandbox.h"
 
 namespace tarnwick::test {
 
 RegistrySandbox::RegistrySandbox()
-    : files_{folder_ / "user/HKEY_CURRENT_USER.reg", folder_ / "machine/HKEY_LOCAL_MACHINE.reg"}
+    : files_{folder_ / "user/HKEY_CURRENT_USER.reg", folder_ / "machine/HKEY_LOCAL_MACHINE.reg"},
+      store_(std::make_shared<os::TFileRegistryStore>(files_))
 {
-    previous_ = os::SetRegistryStore(std::make_shared<os::TFileRegistryStore>(files_));
 }
-
-RegistrySandbox::~RegistrySandbox() { os::SetRegistryStore(previous_); }
 
 void RegistrySandbox::SetString(os::TRegistryRoot root, const std::string& key, const std::string& name,
                                 const std::string& text)

@@ -1,4 +1,4 @@
-#include "support/TempFolder.h"
+#include "support/platform/TempFolder.h"
 
 #include <filesystem>
 #include <random>

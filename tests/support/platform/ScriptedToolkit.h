@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Toolkit.h"
+#include "support/platform/ScopedService.h"
 
 #include <deque>
 #include <functional>
@@ -197,17 +198,12 @@ private:
 // Puts a fresh scripted toolkit in place for the scope and restores the previous one.
 class ScopedScriptedToolkit {
 public:
-    ScopedScriptedToolkit();
-    ~ScopedScriptedToolkit();
-    ScopedScriptedToolkit(const ScopedScriptedToolkit&) = delete;
-    ScopedScriptedToolkit& operator=(const ScopedScriptedToolkit&) = delete;
-
     ScriptedToolkit& operator*() const { return *toolkit_; }
     ScriptedToolkit* operator->() const { return toolkit_.get(); }
 
 private:
-    std::shared_ptr<ScriptedToolkit> toolkit_;
-    std::shared_ptr<ui::IToolkit> previous_;
+    std::shared_ptr<ScriptedToolkit> toolkit_ = std::make_shared<ScriptedToolkit>();
+    TScopedService<&ui::SetToolkit> inPlace_{toolkit_};
 };
 
 std::string CursorName(ui::TCursor cursor);

@@ -1,0 +1,27 @@
+#include "support/system/ProgramState.h"
+
+#include "db/TaxModule.h"
+#include "diag/CrashReportEngine.h"
+#include "platform/core/Format.h"
+#include "platform/os/CommandLine.h"
+#include "platform/os/Process.h"
+#include "suite/AppInfo.h"
+#include "suite/DisplayVersion.h"
+#include "suite/SuiteEnvironment.h"
+
+namespace tarnwick::test {
+
+void ResetProgramState()
+{
+    // The module goes first: its connections may still save what they hold.
+    ReleaseTaxModule();
+    ResetVersionSuffix();
+    ResetCrashReportEngine();
+    FinaliseAppInfo();
+    ResetSuiteEnvironment();
+    os::SetCommandLineArgs({});
+    os::SetProgramFileName("");
+    SetFormatSettings({});
+}
+
+} // namespace tarnwick::test
