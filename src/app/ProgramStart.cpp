@@ -8,6 +8,7 @@
 #include "suite/DisplayVersion.h"
 #include "suite/SuiteEnvironment.h"
 #include "suite/TaxSuiteStatus.h"
+#include "suite/ToolInUseLock.h"
 
 namespace tarnwick {
 
@@ -20,6 +21,7 @@ TProgram::TProgram(TStringList arguments) : arguments_(std::move(arguments))
 
 TProgram::~TProgram()
 {
+    ReleaseToolLock();
     ReleaseSuiteStatus();
     FinaliseSuiteEnvironment();
     ReleaseTaxModule();

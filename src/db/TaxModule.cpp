@@ -128,7 +128,7 @@ void TTaxModule::Create()
     ReadOnlyCon.SetConnectionString(ConnectionStringFor(TaxReadOnlyDatabase, TaxSoftUser, TaxSoftPassword));
 
     // An automation client gets no window at all.
-    if (!os::FindCmdLineSwitch("AUTOMATION") && !os::FindCmdLineSwitch("EMBEDDING")) {
+    if (!os::StartedAsAutomationServer()) {
         TfrmWaitConnect test;
         if (!test.TestConnect(ServerName, TaxMasterDatabase, TaxSoftUser, TaxSoftPassword, false)) return;
     }

@@ -71,6 +71,92 @@ TEST(SimTool, ReportsErrorsWithTheServersTextAndFails)
               "SQL Server does not exist or access denied.\n");
 }
 
+TEST(SimTool, ControlsPutAServerIntoTheStatesTheChecksMeet)
+{
+    tarnwick::test::TempFolder root;
+    ASSERT_EQ(SqlSim(root, "create SRV01").ExitCode, 0);
+    const auto run = [&](const std::string& login, const std::string& database, const std::string& sql) {
+        return SqlSim(root, "run SRV01 --login " + login + " --database " + database + " -e \"" + sql + "\"");
+    };
+
+    EXPECT_EQ(SqlSim(root, "apps SRV01 live PC1 3 jbloggs 'Vexholm Taxation'").ExitCode, 0);
+    EXPECT_EQ(SqlSim(root, "apps SRV01 stale \"O'NEILL\" 1 asmith 'Vexholm Taxation'").ExitCode, 0);
+    EXPECT_EQ(run("TaxSoft", "TaxMaster", "DELETE FROM AppsInUse WHERE Computer='PC1' AND Handle=3").Output,
+              "Query timeout expired\n");
+    EXPECT_EQ(
+        run("TaxSoft", "TaxMaster", "DELETE FROM AppsInUse WHERE Computer='O''NEILL' AND Handle=1").ExitCode,
+        0);
+    EXPECT_EQ(
+        run("TaxSoft", "TaxMaster", "SELECT Computer, User FROM AppsInUse WITH (READUNCOMMITTED)").Output,
+        "Computer,User\nPC1,jbloggs\n");
+    EXPECT_EQ(SqlSim(root, "apps SRV01 quit PC1 3").ExitCode, 0);
+    EXPECT_EQ(run("TaxSoft", "TaxMaster", "SELECT COUNT(*) AS n FROM AppsInUse").Output, "n\n0\n");
+
+    EXPECT_EQ(SqlSim(root, "direct SRV01 add WS1 TaxData1").ExitCode, 0);
+    EXPECT_EQ(
+        run("TaxAdmin", "master",
+            "SELECT RTRIM(hostname) AS host FROM master.dbo.sysprocesses WHERE program_name='KLT Taxation "
+            "Direct Connection'")
+            .Output,
+        "host\nWS1\n");
+
+    EXPECT_EQ(SqlSim(root, "drives SRV01 C=100 e=0").ExitCode, 0);
+    EXPECT_EQ(run("TaxAdmin", "master", "exec master.dbo.xp_fixeddrives").Output,
+              "drive,MB free\nC,100\nE,0\n");
+
+    EXPECT_EQ(SqlSim(root, "folder SRV01 add 'E:\\Backups\\Tax Suite'").ExitCode, 0);
+    EXPECT_EQ(SqlSim(root, "option SRV01 xp_cmdshell remove").ExitCode, 0);
+    EXPECT_EQ(run("TaxAdmin", "master", "xp_cmdshell 'dir \\\"E:\\Backups\\\\\\\" /A:D /B /L'").Output,
+              "output\ntax suite\n\n");
+    EXPECT_EQ(SqlSim(root, "option SRV01 xp_cmdshell 0").ExitCode, 0);
+    EXPECT_NE(run("TaxAdmin", "master", "xp_cmdshell 'dir'").Output.find("SQL Server blocked access"),
+              std::string::npos);
+
+    EXPECT_EQ(SqlSim(root, "filesize SRV01 TaxMaster 2048 'about 1 MB'").ExitCode, 0);
+    const TRun files = SqlSim(root, "run SRV01 -e 'exec TaxMaster..sp_helpfile'");
+    EXPECT_NE(files.Output.find(",2048 KB,"), std::string::npos) << files.Output;
+    EXPECT_NE(files.Output.find(",about 1 MB,"), std::string::npos) << files.Output;
+
+    EXPECT_EQ(SqlSim(root, "fail SRV01 KQ22 'Disk full' --times 1").ExitCode, 0);
+    EXPECT_EQ(run("TaxSoft", "TaxMaster", "SELECT * FROM KQ22").Output, "Disk full\n");
+    EXPECT_EQ(run("TaxSoft", "TaxMaster", "SELECT * FROM KQ22").ExitCode, 0);
+
+    EXPECT_EQ(SqlSim(root, "login SRV01 TaxSoft refuse").ExitCode, 0);
+    EXPECT_EQ(run("TaxSoft", "TaxMaster", "SELECT 1 AS x").Output, "Login failed for user 'TaxSoft'.\n");
+    EXPECT_EQ(SqlSim(root, "login SRV01 TaxSoft admit").ExitCode, 0);
+    EXPECT_EQ(SqlSim(root, "delay SRV01 50").ExitCode, 0);
+    EXPECT_EQ(SqlSim(root, "lockwaits SRV01 real").ExitCode, 0);
+    EXPECT_EQ(SqlSim(root, "datafolder SRV01 'D:\\SQL\\Data\\'").ExitCode, 0);
+
+    const std::string shown = SqlSim(root, "show SRV01").Output;
+    for (const char* line : {"connect delay 50 ms\n", "lock waits real\n", "data folder D:\\SQL\\Data\\\n",
+                             "drive E 0 MB free\n", "option xp_cmdshell 0 (running 0)\n",
+                             "connection of KLT Taxation Direct Connection from WS1 to TaxData1\n"})
+        EXPECT_NE(shown.find(line), std::string::npos) << line << " in\n" << shown;
+}
+
+TEST(SimTool, ControlsRefuseWhatTheyCannotSet)
+{
+    tarnwick::test::TempFolder root;
+    ASSERT_EQ(SqlSim(root, "create SRV01").ExitCode, 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"drives SRV01 C100", "A drive is LETTER=MB, not 'C100'\n"},
+        {"apps SRV01 live PC1 x u a", "'x' is not a number (HANDLE)\n"},
+        {"apps SRV01 live PC1 3", "Missing USER\n"},
+        {"option SRV01 xp_cmdshell 2", "Valid configuration option value range is 0 through 1.\n"},
+        {"option SRV01 'no such option' 1", "SQL Server has no configuration option 'no such option'.\n"},
+        {"lockwaits SRV01 slow", "Unknown lock wait 'slow'\n"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const TRun run = SqlSim(root, arguments);
+        EXPECT_EQ(run.ExitCode, 1) << arguments;
+        EXPECT_EQ(run.Output, message) << arguments;
+    }
+    const TRun missing = SqlSim(root, "drives NOSERVER C=1");
+    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_EQ(missing.Output.substr(0, 23), "No simulated server NOS");
+}
+
 TEST(SimTool, HelpIsPrintedOnStandardOutputAndAMisuseFails)
 {
     tarnwick::test::TempFolder root;
@@ -78,6 +164,8 @@ TEST(SimTool, HelpIsPrintedOnStandardOutputAndAMisuseFails)
         const TRun run = SqlSim(root, help, false);
         EXPECT_EQ(run.ExitCode, 0) << help;
         EXPECT_EQ(run.Output.rfind("usage: sqlsim", 0), 0u) << help << ": " << run.Output;
+        EXPECT_NE(run.Output.find("  apps SERVER live COMPUTER HANDLE USER APPLICATION"), std::string::npos)
+            << help;
     }
     const TRun misuse = SqlSim(root, "create", false);
     EXPECT_EQ(misuse.ExitCode, 2);

@@ -1,7 +1,8 @@
 // sqlsim: the simulated SQL Server's shell. Makes a server with the suite's databases,
 // runs a T-SQL batch against one as a given login and database and prints every result
-// set as CSV, sets a server's state and prints its statement log.
+// set as CSV, sets a server's state and its other controls and prints its statement log.
 
+#include "SimControlCommands.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Strings.h"
@@ -192,11 +193,11 @@ int main(int argc, char** argv)
 {
     const TArguments arguments = Parse(argc, argv);
     if (arguments.Help) {
-        std::cout << Usage;
+        std::cout << Usage << sqlsim::ControlUsage;
         return 0;
     }
     if (arguments.Positional.size() < 2) {
-        std::cerr << Usage;
+        std::cerr << Usage << sqlsim::ControlUsage;
         return 2;
     }
     if (arguments.Options.count("--root")) sim::SetSimRoot(arguments.Options.at("--root"));
@@ -212,10 +213,12 @@ int main(int argc, char** argv)
             return SetState(arguments.Positional[1], arguments.Positional[2]);
         if (command == "log") return PrintLog(arguments.Positional[1]);
         if (command == "serve") return Serve(arguments);
+        if (const auto code = sqlsim::RunControlCommand(arguments.Positional, arguments.Options))
+            return *code;
     } catch (const std::exception& error) {
         std::cerr << Out(error.what()) << "\n";
         return 1;
     }
-    std::cerr << Usage;
+    std::cerr << Usage << sqlsim::ControlUsage;
     return 2;
 }

@@ -29,4 +29,6 @@ bool FindCmdLineSwitch(std::string_view name)
     return false;
 }
 
+bool StartedAsAutomationServer() { return FindCmdLineSwitch("AUTOMATION") || FindCmdLineSwitch("EMBEDDING"); }
+
 } // namespace tarnwick::os

@@ -15,4 +15,7 @@ TStringList SetCommandLineArgs(TStringList args);
 // An argument "-name" or "/name", the name matched without regard to case.
 bool FindCmdLineSwitch(std::string_view name);
 
+// Started by an automation client ("/AUTOMATION" or "/EMBEDDING"), which shows no window.
+bool StartedAsAutomationServer();
+
 } // namespace tarnwick::os

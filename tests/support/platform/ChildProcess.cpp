@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -20,7 +21,9 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 {
     int toChild[2];
     int fromChild[2];
-    if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe failed");
+    // Close-on-exec, so that a child started later does not keep this one's input open.
+    if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
     std::string path = program.find('/') == std::string::npos ? TestProgram(program) : program;
     std::vector<char*> argv{path.data()};
     std::vector<std::string> copies = arguments;
@@ -55,6 +58,13 @@ std::string ChildProcess::ReadLine()
     char c;
     while (read(output_, &c, 1) == 1 && c != '\n') line += c;
     return line;
+}
+
+void ChildProcess::WriteLine(const std::string& line)
+{
+    const std::string text = line + "\n";
+    if (write(input_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        throw std::runtime_error("write to the child failed");
 }
 
 int ChildProcess::CloseAndWait()

@@ -18,6 +18,8 @@ public:
 
     // The next line of its output, without the line break; empty at its end.
     std::string ReadLine();
+    // Sends a line (a line break is added) to its input.
+    void WriteLine(const std::string& line);
     // Closes its input (a well-behaved helper ends) and waits; the exit code.
     int CloseAndWait();
     // Kills it without warning and waits, as a crash would end it.

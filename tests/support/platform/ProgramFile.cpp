@@ -9,7 +9,8 @@ std::string VersionBlock(const TProgramVersion& version)
     return "TARNWICK VERSIONINFO 1\nFileVersion=" + version.FileVersion +
            "\nFileFlagsMask=0x3F\nFileFlags=" + version.FileFlags +
            "\nTranslation=0809 04E4\n[080904E4]\nFileDescription=" + version.Description +
-           "\nFileVersion=" + version.FileVersion + "\n";
+           "\nFileVersion=" + version.FileVersion + "\n" +
+           (version.OriginalFilename.empty() ? "" : "OriginalFilename=" + version.OriginalFilename + "\n");
 }
 
 void WriteProgramFile(const std::string& path, const std::optional<std::string>& versionBlock)

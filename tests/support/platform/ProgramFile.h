@@ -11,6 +11,8 @@ struct TProgramVersion {
     std::string Description = "Taxation Utility 2025 R2";
     // 0x1 debug, 0x2 pre-release, 0x8 private, 0x20 special build.
     std::string FileFlags = "0";
+    // The "OriginalFilename" string; left out when empty.
+    std::string OriginalFilename = {};
 };
 
 // The version block as the build embeds it (UK English, Windows-1252 strings).

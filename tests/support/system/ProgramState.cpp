@@ -8,6 +8,7 @@
 #include "suite/AppInfo.h"
 #include "suite/DisplayVersion.h"
 #include "suite/SuiteEnvironment.h"
+#include "suite/ToolInUseLock.h"
 
 namespace tarnwick::test {
 
@@ -15,6 +16,7 @@ void ResetProgramState()
 {
     // The module goes first: its connections may still save what they hold.
     ReleaseTaxModule();
+    ResetToolLock();
     ResetVersionSuffix();
     ResetCrashReportEngine();
     FinaliseAppInfo();

@@ -2,6 +2,7 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 #include "platform/sql/ValueConversion.h"
 
@@ -106,6 +107,17 @@ void TSimCatalog::SetReadOnly(const std::string& name, bool readOnly)
     update.Step();
 }
 
+void TSimCatalog::Drop(const std::string& name)
+{
+    const auto database = Find(name);
+    if (!database || database->Id == 1) return;
+    TSqliteStatement remove(master_, "DELETE FROM sim_databases WHERE name = ?");
+    remove.BindText(1, database->Name);
+    remove.Step();
+    std::error_code error;
+    std::filesystem::remove(FileOf(*database), error);
+}
+
 std::vector<TConfigOption> TSimCatalog::Options()
 {
     std::vector<TConfigOption> list;
@@ -123,6 +135,32 @@ void TSimCatalog::SetConfigValue(const std::string& name, long long value)
     update.BindInt(1, value);
     update.BindText(2, name);
     update.Step();
+}
+
+void TSimCatalog::SetRunningValue(const std::string& name, long long value)
+{
+    const TSeedOption* seed = nullptr;
+    for (const auto& option : SeedOptions)
+        if (SameText(option.Name, name)) seed = &option;
+    if (!seed) throw EInvalidOperation("SQL Server has no configuration option '" + name + "'.");
+    if (value < seed->Minimum || value > seed->Maximum)
+        throw EInvalidOperation(Format("Valid configuration option value range is %d through %d.",
+                                       {seed->Minimum, seed->Maximum}));
+    TSqliteStatement replace(master_, "INSERT OR REPLACE INTO sim_configure VALUES (?, ?, ?, ?, ?, ?)");
+    replace.BindText(1, seed->Name);
+    replace.BindInt(2, seed->Minimum);
+    replace.BindInt(3, seed->Maximum);
+    replace.BindInt(4, value);
+    replace.BindInt(5, value);
+    replace.BindInt(6, seed->Advanced ? 1 : 0);
+    replace.Step();
+}
+
+void TSimCatalog::RemoveOption(const std::string& name)
+{
+    TSqliteStatement remove(master_, "DELETE FROM sim_configure WHERE name = ?");
+    remove.BindText(1, name);
+    remove.Step();
 }
 
 void TSimCatalog::Reconfigure() { master_.Exec("UPDATE sim_configure SET run_value = config_value"); }

@@ -44,9 +44,17 @@ public:
     // Makes an empty database; an existing one is an error.
     TSimDatabase Create(const std::string& name);
     void SetReadOnly(const std::string& name, bool readOnly);
+    // Removes a database and its file; master stays.
+    void Drop(const std::string& name);
 
     std::vector<TConfigOption> Options();
     void SetConfigValue(const std::string& name, long long value);
+    // A server set up so: the option configured and running with the value. An option of
+    // SQL Server's that was removed comes back; EInvalidOperation for a value out of its
+    // range or an option SQL Server does not have.
+    void SetRunningValue(const std::string& name, long long value);
+    // A server (of an older release, say) that does not have the option at all.
+    void RemoveOption(const std::string& name);
     // RECONFIGURE: every configured value becomes the running one.
     void Reconfigure();
 

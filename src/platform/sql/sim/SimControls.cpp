@@ -144,17 +144,20 @@ void WriteDrives(const std::filesystem::path& server, const std::vector<TDrive>&
 
 std::vector<TFileSizes> ReadFileSizes(const std::filesystem::path& server)
 {
+    const auto shown = [](const std::string& size) {
+        long long kb = 0;
+        return TryStrToInt64(size, kb) ? IntToStr(kb) + " KB" : size;
+    };
     std::vector<TFileSizes> sizes;
     for (const auto& record : ReadRecords(server / "filesizes.txt"))
-        sizes.push_back({Field(record, 0), Number(record, 1), Number(record, 2)});
+        sizes.push_back({Field(record, 0), shown(Field(record, 1)), shown(Field(record, 2))});
     return sizes;
 }
 
 void WriteFileSizes(const std::filesystem::path& server, const std::vector<TFileSizes>& sizes)
 {
     std::vector<TRecord> records;
-    for (const auto& size : sizes)
-        records.push_back({size.Database, IntToStr(size.DataKB), IntToStr(size.LogKB)});
+    for (const auto& size : sizes) records.push_back({size.Database, size.DataSize, size.LogSize});
     WriteRecords(server / "filesizes.txt", records);
 }
 

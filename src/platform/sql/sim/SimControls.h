@@ -61,11 +61,12 @@ struct TDrive {
     long long FreeMB = 0;
 };
 
-// The sizes sp_helpfile reports for a database's data and log files.
+// The sizes sp_helpfile reports for a database's data and log files, as it shows them
+// ("2048 KB"). A plain number is kept in the file and shown with " KB" after it.
 struct TFileSizes {
     std::string Database;
-    long long DataKB = 0;
-    long long LogKB = 0;
+    std::string DataSize;
+    std::string LogSize;
 };
 
 TServerSettings ReadSettings(const std::filesystem::path& server);

@@ -129,7 +129,8 @@ TDirCommand ParseDir(const std::string& arguments)
 TRowSet CommandShell(const TProcedureContext& context, const std::vector<std::string>& arguments)
 {
     RequireSysadmin(context, "xp_cmdshell");
-    bool enabled = false;
+    // A server without the option (SQL Server 2000) lets every administrator use it.
+    bool enabled = true;
     for (const auto& option : context.Catalog.Options())
         if (option.Name == "xp_cmdshell") enabled = option.RunValue == 1;
     if (!enabled)
@@ -178,12 +179,13 @@ TRowSet HelpFile(const TProcedureContext& context)
 {
     const auto database = context.Catalog.Find(context.Database);
     if (!database) throw EOleException(DatabaseMissingText(context.Database));
-    long long dataKB = std::max<long long>(FileSizeKB(context.Catalog.FileOf(*database)), 1024);
-    long long logKB = 1024;
+    std::string dataSize =
+        IntToStr(std::max<long long>(FileSizeKB(context.Catalog.FileOf(*database)), 1024)) + " KB";
+    std::string logSize = "1024 KB";
     for (const auto& sizes : ReadFileSizes(context.Server))
         if (SameText(sizes.Database, database->Name)) {
-            dataKB = sizes.DataKB;
-            logKB = sizes.LogKB;
+            dataSize = sizes.DataSize;
+            logSize = sizes.LogSize;
         }
     const std::string folder = ReadSettings(context.Server).DataFolder;
     TRowSet rows{{Column("name", TDataType::Text), Column("fileid", TDataType::Integer),
@@ -192,11 +194,10 @@ TRowSet HelpFile(const TProcedureContext& context)
                   Column("growth", TDataType::Text), Column("usage", TDataType::Text)},
                  {}};
     rows.Rows.push_back({database->Name, 1LL, folder + database->Name + ".mdf", std::string("PRIMARY"),
-                         IntToStr(dataKB) + " KB", std::string("Unlimited"), std::string("1024 KB"),
+                         dataSize, std::string("Unlimited"), std::string("1024 KB"),
                          std::string("data only")});
     rows.Rows.push_back({database->Name + "_log", 2LL, folder + database->Name + "_log.ldf", std::monostate{},
-                         IntToStr(logKB) + " KB", std::string("2147483648 KB"), std::string("10%"),
-                         std::string("log only")});
+                         logSize, std::string("2147483648 KB"), std::string("10%"), std::string("log only")});
     return rows;
 }
 

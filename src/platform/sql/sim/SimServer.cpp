@@ -38,6 +38,8 @@ void TSimServer::Create()
 
 void TSimServer::CreateDatabase(const std::string& name) const { TSimCatalog(folder_).Create(name); }
 
+void TSimServer::DropDatabase(const std::string& name) const { TSimCatalog(folder_).Drop(name); }
+
 TBatchOutcome TSimServer::Execute(const std::string& database, const std::string& sql,
                                   const std::vector<TParameter>& params) const
 {
@@ -121,11 +123,24 @@ void TSimServer::SetDrives(const std::vector<TDrive>& drives) { WriteDrives(fold
 
 void TSimServer::SetFileSizes(const std::string& database, long long dataKB, long long logKB)
 {
+    SetFileSizeTexts(database, IntToStr(dataKB), IntToStr(logKB));
+}
+
+void TSimServer::SetFileSizeTexts(const std::string& database, const std::string& dataSize,
+                                  const std::string& logSize)
+{
     std::vector<TFileSizes> sizes = ReadFileSizes(folder_);
     std::erase_if(sizes, [&](const TFileSizes& size) { return SameText(size.Database, database); });
-    sizes.push_back({database, dataKB, logKB});
+    sizes.push_back({database, dataSize, logSize});
     WriteFileSizes(folder_, sizes);
 }
+
+void TSimServer::SetOption(const std::string& name, long long value)
+{
+    TSimCatalog(folder_).SetRunningValue(name, value);
+}
+
+void TSimServer::RemoveOption(const std::string& name) { TSimCatalog(folder_).RemoveOption(name); }
 
 std::filesystem::path TSimServer::DiskPath(const std::string& windowsPath) const
 {
@@ -137,6 +152,11 @@ std::filesystem::path TSimServer::DiskPath(const std::string& windowsPath) const
 void TSimServer::MakeFolder(const std::string& windowsPath) const
 {
     std::filesystem::create_directories(DiskPath(windowsPath));
+}
+
+void TSimServer::RemoveFolder(const std::string& windowsPath) const
+{
+    std::filesystem::remove_all(DiskPath(windowsPath));
 }
 
 void TSimServer::WriteBackupFile(const std::string& windowsPath, const std::string& database) const

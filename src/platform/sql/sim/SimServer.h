@@ -27,6 +27,8 @@ public:
     // SERVERPROPERTY('ServerName') answers the data source in upper case.
     void Create();
     void CreateDatabase(const std::string& name) const;
+    // A database that is missing from now on (master cannot go).
+    void DropDatabase(const std::string& name) const;
     // Runs a batch in a database as the administrative login, without the will-execute
     // path of a client connection; for setting up data.
     TBatchOutcome Execute(const std::string& database, const std::string& sql,
@@ -52,6 +54,15 @@ public:
 
     void SetDrives(const std::vector<TDrive>& drives);
     void SetFileSizes(const std::string& database, long long dataKB, long long logKB);
+    // The size texts exactly as sp_helpfile is to show them.
+    void SetFileSizeTexts(const std::string& database, const std::string& dataSize,
+                          const std::string& logSize);
+    // An sp_configure option configured and running with the value; RemoveOption makes a
+    // server that does not have it. EInvalidOperation for a value out of range.
+    void SetOption(const std::string& name, long long value);
+    void RemoveOption(const std::string& name);
+    // Removes a folder of the server machine with everything in it.
+    void RemoveFolder(const std::string& windowsPath) const;
     // A path of the server machine (C:\...) as a path of this machine, and a folder made there.
     std::filesystem::path DiskPath(const std::string& windowsPath) const;
     void MakeFolder(const std::string& windowsPath) const;
