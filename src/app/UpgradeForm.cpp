@@ -41,6 +41,11 @@ void TUpgradeForm::FormShow() { LoadScript(); }
 // does nothing.
 void TUpgradeForm::btnUpdateClick() {}
 
+TBackupOutcome TUpgradeForm::RunBackup(TBackupRestoreInfo& history, int action)
+{
+    return tarnwick::RunBackup(*window_, *LogWriter, GetTaxModule(), history, action);
+}
+
 void TUpgradeForm::btnCloseClick() { window_->Close(); }
 
 void TUpgradeForm::ExportQueryToFile() { tarnwick::ExportQueryToFile(ScriptLines, GetTaxModule()); }

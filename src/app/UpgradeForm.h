@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ScriptPrompts.h"
+#include "backup/BackupExecution.h"
 #include "diag/ErrorLevelWriter.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/UtilityWindow.h"
@@ -43,6 +44,8 @@ public:
     void ExportQueryToFile();
     // The repairs the script asks for, after its SQL has run.
     void RunRepairOperations();
+    // One backup by the suite's backup program for an action of BackupActions.
+    TBackupOutcome RunBackup(TBackupRestoreInfo& history, int action);
 
     ui::IUtilityWindow& Window() const { return *window_; }
 

@@ -1,12 +1,12 @@
 #include "gui/QtToolkit.h"
 
+#include "gui/QtConfirmBackupView.h"
 #include "gui/QtDialogs.h"
 #include "gui/QtMessageBox.h"
 #include "gui/QtSQLWarningView.h"
 #include "gui/QtText.h"
 #include "gui/QtUtilityWindow.h"
 #include "gui/QtWaitConnectView.h"
-#include "platform/core/Exceptions.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/ui/ApplicationErrors.h"
 
@@ -41,11 +41,6 @@ Qt::CursorShape ShapeOf(ui::TCursor cursor)
 void RunPostedWorkGuarded()
 {
     ui::CallGuarded([] { RunPostedWork(); });
-}
-
-[[noreturn]] void ThrowNotBuilt(const char* window)
-{
-    throw EInvalidOperation(std::string("The ") + window + " window has no Qt implementation yet");
 }
 
 } // namespace
@@ -145,9 +140,10 @@ std::unique_ptr<ui::ISQLWarningView> TQtToolkit::NewSQLWarningView(ui::ISQLWarni
     return NewQtSQLWarningView(events);
 }
 
-std::unique_ptr<ui::IConfirmBackupView> TQtToolkit::NewConfirmBackupView(ui::IConfirmBackupEvents&)
+std::unique_ptr<ui::IConfirmBackupView> TQtToolkit::NewConfirmBackupView(ui::IConfirmBackupEvents& events,
+                                                                         ui::IUtilityWindow& owner)
 {
-    ThrowNotBuilt("confirm-without-backup");
+    return NewQtConfirmBackupView(events, owner);
 }
 
 } // namespace tarnwick::gui

@@ -154,6 +154,8 @@ public:
     }
     void Close() override { widget_->close(); }
 
+    QWidget* Widget() const { return widget_.get(); }
+
 private:
     QPushButton* Button(ui::TWindowButton button) const
     {
@@ -174,6 +176,12 @@ private:
 std::unique_ptr<ui::IUtilityWindow> NewQtUtilityWindow(ui::IUtilityWindowEvents& events)
 {
     return std::make_unique<QtUtilityWindow>(events);
+}
+
+QWidget* WidgetOf(ui::IUtilityWindow& window)
+{
+    const auto* qtWindow = dynamic_cast<QtUtilityWindow*>(&window);
+    return qtWindow ? qtWindow->Widget() : nullptr;
 }
 
 } // namespace tarnwick::gui

@@ -1,5 +1,7 @@
 #include "sandbox/SuiteSandbox.h"
 
+#include "backup/SiblingPrograms.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 #include "platform/os/FileService.h"
@@ -33,6 +35,20 @@ const char* const Clients[][2] = {
     {"ABC001", "Abbott, Caroline"}, {"BRO002", "Brookes & Sons"}, {"CHA003", "Chandra, Priya"},
     {"DUN004", "Dunmore Farms"},    {"EVA005", "Evans, Gareth"},  {"FOX006", "Foxley, M\xE9lanie"},
 };
+
+std::string MachineOf(const std::string& server) { return server.substr(0, server.find('\\')); }
+
+// A program of this build as a program of the suite: a link, so a rebuilt stand-in is the
+// installed one.
+void Install(const std::filesystem::path& built, const std::string& windowsPath)
+{
+    if (!std::filesystem::is_regular_file(built))
+        throw EInOutError("The stand-in program " + built.string() + " has not been built");
+    const std::filesystem::path installed = os::PathMapper().LocalPath(windowsPath);
+    std::filesystem::create_directories(installed.parent_path());
+    std::filesystem::remove(installed);
+    std::filesystem::create_symlink(built, installed);
+}
 
 // The dataset's TaxData database is part of the sandbox.
 bool HasDatabase(const TSandboxOptions& options, int number)
@@ -92,14 +108,15 @@ void TSuiteSandbox::Build(const TSandboxOptions& options)
 {
     std::filesystem::create_directories(folder_);
     Activate();
-    if (Exists()) return;
-    const std::string server =
-        options.DataSource.empty() ? os::MachineIdentity().ComputerName() : options.DataSource;
-    const std::string machine = server.substr(0, server.find('\\'));
-    BuildFolders(machine);
-    BuildServer(options, server);
-    // The registry comes last: its file marks a finished sandbox.
-    BuildRegistry(server);
+    if (!Exists()) {
+        const std::string server =
+            options.DataSource.empty() ? os::MachineIdentity().ComputerName() : options.DataSource;
+        BuildFolders(MachineOf(server));
+        BuildServer(options, server);
+        // The registry comes last: its file marks a finished sandbox.
+        BuildRegistry(server);
+    }
+    InstallPrograms(MachineOf(DataSource()));
 }
 
 void TSuiteSandbox::BuildFolders(const std::string& machine) const
@@ -112,6 +129,15 @@ void TSuiteSandbox::BuildFolders(const std::string& machine) const
                                       std::string(SandboxProgramsDir), std::string("C:\\VexholmBackups\\")})
         files.ForceDirectories(folder);
     std::filesystem::create_directories(CommonAppData());
+}
+
+void TSuiteSandbox::InstallPrograms(const std::string& machine) const
+{
+    // The checker sits in the Tools folder and in its parent, where the upgrade starts it.
+    const std::string readOnly = "\\\\" + machine + "\\VexholmTaxationReadOnly\\";
+    Install(BuiltBackupProgram(), std::string(SandboxProgramsDir) + std::string(BackupProgramFile));
+    Install(BuiltInstallChecker(), readOnly + "Tools\\" + std::string(InstallCheckerFile));
+    Install(BuiltInstallChecker(), readOnly + std::string(InstallCheckerFile));
 }
 
 void TSuiteSandbox::BuildRegistry(const std::string& server) const
@@ -177,5 +203,9 @@ void TSuiteSandbox::BuildServer(const TSandboxOptions& options, const std::strin
     sim.SetDrives({{'C', 240 * 1024}, {'D', 1800 * 1024}});
     sim.MakeFolder("C:\\VexholmBackups\\");
 }
+
+std::filesystem::path BuiltBackupProgram() { return TARNWICK_BREVALT_FILE; }
+
+std::filesystem::path BuiltInstallChecker() { return TARNWICK_KELMOOR_FILE; }
 
 } // namespace tarnwick::sandbox

@@ -29,7 +29,8 @@ class TSuiteSandbox {
 public:
     explicit TSuiteSandbox(std::filesystem::path folder);
 
-    // Makes the sandbox; an existing one (with its server) is kept as it is.
+    // Makes the sandbox; an existing one (with its server) is kept as it is. Either way the
+    // stand-ins for the suite's programs are installed afresh from this build.
     void Build(const TSandboxOptions& options = {});
     bool Exists() const;
 
@@ -52,11 +53,16 @@ private:
     void BuildFolders(const std::string& server) const;
     void BuildRegistry(const std::string& server) const;
     void BuildServer(const TSandboxOptions& options, const std::string& server) const;
+    void InstallPrograms(const std::string& machine) const;
 
     std::filesystem::path folder_;
 };
 
 // The programs folder of the suite, as the registry names it.
 inline constexpr const char* SandboxProgramsDir = "C:\\Program Files\\Vexholm\\Vexholm Taxation\\";
+
+// Where the stand-ins of this build are, as the sandbox installs them.
+std::filesystem::path BuiltBackupProgram();
+std::filesystem::path BuiltInstallChecker();
 
 } // namespace tarnwick::sandbox

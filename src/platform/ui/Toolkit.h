@@ -65,7 +65,9 @@ public:
     virtual std::unique_ptr<IUtilityWindow> NewUtilityWindow(IUtilityWindowEvents& events) = 0;
     virtual std::unique_ptr<IWaitConnectView> NewWaitConnectView(IWaitConnectEvents& events) = 0;
     virtual std::unique_ptr<ISQLWarningView> NewSQLWarningView(ISQLWarningEvents& events) = 0;
-    virtual std::unique_ptr<IConfirmBackupView> NewConfirmBackupView(IConfirmBackupEvents& events) = 0;
+    // A window owned by the utility window and centred on it.
+    virtual std::unique_ptr<IConfirmBackupView> NewConfirmBackupView(IConfirmBackupEvents& events,
+                                                                     IUtilityWindow& owner) = 0;
 };
 
 // The toolkit in place. EInvalidOperation when none has been put in place.

@@ -312,6 +312,7 @@ ui::TModalResult ScriptedToolkit::MessageBox(const ui::TMessageBoxRequest& reque
     box.HelpContext = request.HelpContext;
     Record(box);
     AddTrace("Box " + KindName(request.Kind) + ": " + request.Text);
+    if (onMessageBox_) onMessageBox_(box);
 
     if (!IsQuestion(request.Buttons)) return ui::mrOk;
     const auto escape = ui::EscapeButtonOf(request.Buttons);
@@ -440,10 +441,11 @@ std::unique_ptr<ui::ISQLWarningView> ScriptedToolkit::NewSQLWarningView(ui::ISQL
 }
 
 std::unique_ptr<ui::IConfirmBackupView>
-ScriptedToolkit::NewConfirmBackupView(ui::IConfirmBackupEvents& events)
+ScriptedToolkit::NewConfirmBackupView(ui::IConfirmBackupEvents& events, ui::IUtilityWindow& owner)
 {
     confirmBackup_ = std::make_shared<TScriptedConfirmBackupState>();
     confirmBackup_->Events = &events;
+    confirmBackup_->Owner = &owner;
     return std::make_unique<ScriptedConfirmBackupView>(*this, confirmBackup_);
 }
 
@@ -470,6 +472,7 @@ ui::TModalResult ScriptedToolkit::ShowConfirmBackup(TScriptedConfirmBackupState&
     window.Buttons = {ui::TMsgDlgBtn::mbYes, ui::TMsgDlgBtn::mbNo, ui::TMsgDlgBtn::mbCancel};
     Record(window);
     AddTrace("Confirm-without-backup window: " + state.Message);
+    if (onConfirmBackup_) onConfirmBackup_(state);
     const auto answer = NextAnswer(TDialogKind::ConfirmBackup, state.Message);
     if (!answer) return ui::mrCancel;
     if (answer->TickAccept) {

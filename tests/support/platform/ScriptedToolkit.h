@@ -73,6 +73,7 @@ struct TScriptedSQLWarningState {
 
 struct TScriptedConfirmBackupState {
     ui::IConfirmBackupEvents* Events = nullptr;
+    ui::IUtilityWindow* Owner = nullptr;
     std::string Message;
     std::string AcceptCaption;
     bool AcceptChecked = false;
@@ -128,6 +129,13 @@ public:
     {
         onSQLWarning_ = std::move(hook);
     }
+    // Runs while a message box is up, before it is answered (users logging out meanwhile, say).
+    void OnMessageBox(std::function<void(const TRecordedDialog&)> hook) { onMessageBox_ = std::move(hook); }
+    // Runs while the confirm-without-backup window is up, before the scripted answer.
+    void OnConfirmBackupShown(std::function<void(TScriptedConfirmBackupState&)> hook)
+    {
+        onConfirmBackup_ = std::move(hook);
+    }
 
     // The windows made last; nullptr before the first.
     TScriptedWindowState* Window() const { return window_.get(); }
@@ -156,7 +164,8 @@ public:
     std::unique_ptr<ui::IUtilityWindow> NewUtilityWindow(ui::IUtilityWindowEvents& events) override;
     std::unique_ptr<ui::IWaitConnectView> NewWaitConnectView(ui::IWaitConnectEvents& events) override;
     std::unique_ptr<ui::ISQLWarningView> NewSQLWarningView(ui::ISQLWarningEvents& events) override;
-    std::unique_ptr<ui::IConfirmBackupView> NewConfirmBackupView(ui::IConfirmBackupEvents& events) override;
+    std::unique_ptr<ui::IConfirmBackupView> NewConfirmBackupView(ui::IConfirmBackupEvents& events,
+                                                                 ui::IUtilityWindow& owner) override;
 
     // Used by the double's windows.
     void AddTrace(std::string line) { trace_.push_back(std::move(line)); }
@@ -189,6 +198,8 @@ private:
     std::function<void()> onPump_;
     std::function<void(int)> onSleep_;
     std::function<void(TScriptedSQLWarningState&)> onSQLWarning_;
+    std::function<void(TScriptedConfirmBackupState&)> onConfirmBackup_;
+    std::function<void(const TRecordedDialog&)> onMessageBox_;
     std::shared_ptr<TScriptedWindowState> window_;
     std::shared_ptr<TScriptedWaitConnectState> waitConnect_;
     std::shared_ptr<TScriptedSQLWarningState> sqlWarning_;

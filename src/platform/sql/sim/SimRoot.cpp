@@ -84,21 +84,31 @@ std::filesystem::path FindServerFolder(const std::filesystem::path& root, std::s
 
 std::filesystem::path MapServerPath(const std::filesystem::path& diskRoot, std::string_view windowsPath)
 {
-    if (windowsPath.size() < 2 || windowsPath[1] != ':' ||
-        !std::isalpha(static_cast<unsigned char>(windowsPath[0])))
+    std::filesystem::path path;
+    std::string rest;
+    if (windowsPath.size() > 2 && windowsPath.substr(0, 2) == "\\\\") {
+        // A share the server reaches: \\HOST\share\... under the disk's "unc" folder.
+        path = diskRoot / "unc";
+        rest = windowsPath.substr(2);
+    } else if (windowsPath.size() >= 2 && windowsPath[1] == ':' &&
+               std::isalpha(static_cast<unsigned char>(windowsPath[0]))) {
+        path = diskRoot / std::string(1, LowerChar(windowsPath[0]));
+        rest = windowsPath.substr(2);
+    } else {
         return {};
-    const std::filesystem::path drive = diskRoot / std::string(1, LowerChar(windowsPath[0]));
-    std::filesystem::path path = drive;
-    std::string rest(windowsPath.substr(2));
+    }
+    // ".." never climbs out of the drive or the shares' folder.
+    const std::filesystem::path root = path;
     std::size_t start = 0;
     while (start <= rest.size()) {
         const std::size_t end = rest.find('\\', start);
         const std::string part =
             rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part == "..")
-            path = path.parent_path();
-        else if (!part.empty() && part != ".")
+        if (part == "..") {
+            if (path != root) path = path.parent_path();
+        } else if (!part.empty() && part != ".") {
             path = ResolveComponent(path, part);
+        }
         if (end == std::string::npos) break;
         start = end + 1;
     }

@@ -24,8 +24,9 @@ std::string ServerFolderName(std::string_view dataSource);
 std::filesystem::path FindServerFolder(const std::filesystem::path& root, std::string_view dataSource);
 
 // A Windows path on the server machine (C:\Folder\File) as a path under the server's disk
-// folder (<disk>/c/Folder/File); each existing component is found without regard to case.
-// An empty path when the text is not an absolute drive path.
+// folder (<disk>/c/Folder/File), a share it reaches (\\HOST\share\File) under its "unc"
+// folder (<disk>/unc/HOST/share/File); each existing component is found without regard to
+// case. An empty path when the text is neither.
 std::filesystem::path MapServerPath(const std::filesystem::path& diskRoot, std::string_view windowsPath);
 
 } // namespace tarnwick::sql::sim
