@@ -1,8 +1,13 @@
 # Installing the program (cmake --install) and its Debian package (cpack -G DEB): the
-# program, its icon and desktop entry, and its man page.
+# program, the demo's stand-in programs, its icon and desktop entry, and its man page.
 include(GNUInstallDirs)
 
 install(TARGETS Tarnwick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The stand-ins for the suite's backup program and installation checker, which the demo suite
+# installs from beside the program.
+if(TARGET Brevalt AND TARGET Kelmoor)
+  install(TARGETS Brevalt Kelmoor RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tarnwick)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/resources/Tarnwick.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps RENAME tarnwick.png)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/tarnwick.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -15,7 +15,8 @@ echo "package: $(basename "$package")"
 
 contents=$(dpkg-deb -c "$package")
 for file in ./usr/bin/Tarnwick ./usr/share/man/man1/Tarnwick.1.gz ./usr/share/applications/tarnwick.desktop \
-            ./usr/share/icons/hicolor/64x64/apps/tarnwick.png; do
+            ./usr/share/icons/hicolor/64x64/apps/tarnwick.png ./usr/libexec/tarnwick/Brevalt \
+            ./usr/libexec/tarnwick/Kelmoor; do
   if ! grep -qF " $file" <<<"$contents"; then
     echo "check-package: $file is missing from the package" >&2
     exit 1

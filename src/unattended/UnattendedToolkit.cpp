@@ -234,7 +234,7 @@ std::unique_ptr<ui::ISQLWarningView> TUnattendedToolkit::NewSQLWarningView(ui::I
 }
 
 std::unique_ptr<ui::IConfirmBackupView>
-TUnattendedToolkit::NewConfirmBackupView(ui::IConfirmBackupEvents& events)
+TUnattendedToolkit::NewConfirmBackupView(ui::IConfirmBackupEvents& events, ui::IUtilityWindow&)
 {
     return NewUnattendedConfirmBackupView(*this, events);
 }

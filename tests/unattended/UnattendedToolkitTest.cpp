@@ -1,6 +1,7 @@
 #include "unattended/UnattendedToolkit.h"
 #include "app/CommonDialogs.h"
 #include "app/ScriptPrompts.h"
+#include "backup/CustomConfirmBackupDialog.h"
 #include "db/HelpCentre.h"
 #include "db/SQLWarning.h"
 #include "db/TaxLogins.h"
@@ -194,48 +195,44 @@ TEST_F(UnattendedToolkitTest, ASlowConnectionTestIsWrittenOnceItShows)
     EXPECT_FALSE(Toolkit().AnswersFellShort());
 }
 
-// The window's logic for its accept box: No can be pressed exactly while the box is ticked,
-// or, for a faulty window, never.
-class TAcceptBox : public ui::IConfirmBackupEvents {
+class TIdleForm : public ui::IUtilityWindowEvents {
 public:
-    explicit TAcceptBox(bool enablesNo) : enablesNo_(enablesNo) {}
-    void ckbAcceptClick() override { View->SetNoEnabled(enablesNo_ && View->AcceptChecked()); }
-    ui::IConfirmBackupView* View = nullptr;
-
-private:
-    bool enablesNo_;
+    void FormShow() override {}
+    void btnUpdateClick() override {}
+    void btnCloseClick() override {}
+    void FormKeyPress(char) override {}
 };
 
 TEST_F(UnattendedToolkitTest, TheConfirmWindowsNoTicksTheAcceptBoxFirst)
 {
     struct TCase {
         const char* Answer;
-        bool EnablesNo;
         TModalResult Expected;
         bool FellShort;
     };
     const TCase cases[] = {
-        {"Yes\n", true, ui::mrYes, false},       {"No\n", true, ui::mrNo, false},
-        {"Cancel\n", true, ui::mrCancel, false}, {"", true, ui::mrCancel, true},
-        {"No\n", false, ui::mrCancel, true},     {"OK\n", true, ui::mrCancel, true},
+        {"Yes\n", ui::mrYes, false}, {"no\n", ui::mrNo, false},    {"Cancel\n", ui::mrCancel, false},
+        {"", ui::mrCancel, true},    {"OK\n", ui::mrCancel, true},
     };
     for (const TCase& c : cases) {
         Answers(c.Answer);
         out.str("");
-        TAcceptBox logic(c.EnablesNo);
-        const auto view = Toolkit().NewConfirmBackupView(logic);
-        logic.View = view.get();
-        view->SetMessage("You have chosen to proceed without taking a fresh backup.");
-        view->SetAcceptCaption("I accept the risk.");
-        view->SetNoEnabled(false);
+        TIdleForm form;
+        const auto window = Toolkit().NewUtilityWindow(form);
+        TErrorLevelWriter log("", true, true);
 
-        EXPECT_EQ(view->ShowModal(), c.Expected) << c.Answer;
-        EXPECT_EQ(view->AcceptChecked(), std::string(c.Answer) == "No\n") << c.Answer;
+        EXPECT_EQ(TCustomConfirmBackupDialog::Execute(*window, log, 0), c.Expected) << c.Answer;
         EXPECT_EQ(Toolkit().AnswersFellShort(), c.FellShort) << c.Answer;
-        EXPECT_TRUE(out.str().starts_with("== Confirm-without-backup window \"Confirm\" [Yes, No, Cancel]\n"
-                                          "You have chosen to proceed without taking a fresh backup.\n"
-                                          "[ ] I accept the risk.\n"))
+        EXPECT_TRUE(
+            out.str().starts_with("== Confirm-without-backup window \"Confirm\" [Yes, No, Cancel]\n"
+                                  "You have chosen to proceed without taking a fresh backup.\n\n"
+                                  "If this utility does not run successfully, you will not be able to "
+                                  "roll back"))
             << out.str();
+        EXPECT_NE(
+            out.str().find("\n[ ] I accept the risk of losing some or all of my Vexholm Taxation data by "
+                           "continuing without taking a backup.\n"),
+            std::string::npos);
     }
 }
 
