@@ -80,7 +80,8 @@ TEST_F(InstalledProgramTest, WithoutADisplayOrAnswersFileItSaysSoInOneLine)
 TEST_F(InstalledProgramTest, PreviewsTheBuiltInScriptOnTheDemoWithoutAWarning)
 {
     const TProgramRun run = Run({"--demo", demo, "--preview"});
-    EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Errors;
+    SCOPED_TRACE(run.Out + run.Errors);
+    EXPECT_EQ(run.ExitCode, 0);
     EXPECT_TRUE(Holds(run.Out, "Title: Vexholm Taxation - Remove Special Case 60 - 2025 R2\n"));
     EXPECT_TRUE(Holds(run.Out, "  \xE2\x80\x93 Removal of Special Case 60 which is blocking filing.\n"));
     EXPECT_TRUE(Holds(run.Out, "  NoBackup             No\n"));
@@ -94,7 +95,8 @@ TEST_F(InstalledProgramTest, PreviewOfAScriptWithMistakesWarnsOfEachAndOfNothing
         File("check.sql", "PRINT '[TITLE] Check'\r\nUPDATE KQ01 SET ClientName = ClientName\r\n GO\r\n"
                           "SELECT 1\r\ngo\r\nPRINT '[nobackup]'\r\n");
     const TProgramRun run = Run({"--demo", demo, "--preview", "--script", script});
-    EXPECT_EQ(run.ExitCode, 1) << run.Out << run.Errors;
+    SCOPED_TRACE(run.Out + run.Errors);
+    EXPECT_EQ(run.ExitCode, 1);
     EXPECT_TRUE(Holds(run.Out, "  warning line 3: \" GO\" is sent to the server"));
     EXPECT_TRUE(Holds(run.Out, "  warning line 5: \"go\" is sent to the server"));
     EXPECT_TRUE(Holds(run.Out, "  warning line 6: \"[nobackup]\" is not the directive [NOBACKUP]"));
