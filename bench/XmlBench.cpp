@@ -1,5 +1,6 @@
-// What the clean-up and loading of a capital-gains document cost on a 10 MB document, next to
-// pugixml's own parse of the same bytes.
+// What the clean-up and loading of a capital-gains document cost on a 10 MB document (256 KB
+// at the small size), next to pugixml's own parse of the same bytes.
+#include "BenchSize.h"
 #include "platform/core/CodePage.h"
 #include "repair/TessalineXml.h"
 #include "repair/TextCleaning.h"
@@ -15,7 +16,7 @@ const std::string& Document(long long form)
 {
     static const std::string ansi = [] {
         std::string text = "<?xml version=\"1.0\"?>\r\n<CapitalGains>\r\n  <Disposals>\r\n";
-        for (int i = 0; text.size() < (10u << 20); ++i)
+        for (int i = 0; text.size() < tarnwick::bench::BySize<std::size_t>(256u << 10, 10u << 20); ++i)
             text += "    <Disposal id=\"CG-" + std::to_string(i) +
                     "\"><DisposalAssetType>Shares</DisposalAssetType><Proceeds>\xA3"
                     "1,250.00</Proceeds></Disposal>\r\n";

@@ -21,6 +21,13 @@ std::vector<TStringList> SplitBatches(const TStringList& lines)
     return batches;
 }
 
+TStringList BatchTexts(const TStringList& lines)
+{
+    TStringList texts;
+    for (const auto& batch : SplitBatches(lines)) texts.push_back(LinesText(batch));
+    return texts;
+}
+
 TStringList SplitDatasetList(std::string_view value)
 {
     return SplitDelimited(value, TDelimitedRules{.Delimiter = ';', .Quote = '"'});

@@ -10,6 +10,8 @@ namespace tarnwick {
 // Cuts a script into batches at lines that are exactly "GO"; the GO lines are dropped and
 // batches without any line are left out (a batch of empty lines is kept).
 std::vector<TStringList> SplitBatches(const TStringList& lines);
+// The text of each batch of SplitBatches: its lines, each followed by CR LF.
+TStringList BatchTexts(const TStringList& lines);
 
 // The dataset numbers of a ";" list (double-quoted items may hold ";" and blanks; a ";" at
 // the very end adds an empty item).

@@ -39,14 +39,15 @@ void TUpgradeForm::ParseDatasetList(std::string_view value)
 
 void TUpgradeForm::RunAgainstDatasetBatches(const TStringList& lines)
 {
-    const std::vector<TStringList> batches = SplitBatches(lines);
+    // Each batch's text is made once, not once per dataset.
+    const TStringList batches = BatchTexts(lines);
     for (const auto& id : DatasetIds) {
         const std::string prefix = DatasetUsePrefix(id);
         const ui::TScopedCursor hourGlass(ui::TCursor::crHourGlass);
         TVexholmADOConnection connection;
         connection.SetConnectionString(TTaxConnections::MakeConnectionString(
             TaxHardPassword, TaxHardUser, "master", GetTaxModule().ServerName));
-        for (const auto& batch : batches) connection.ExecSQL(prefix + LinesText(batch));
+        for (const auto& batch : batches) connection.ExecSQL(prefix + batch);
     }
 }
 

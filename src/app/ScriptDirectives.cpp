@@ -6,6 +6,8 @@
 #include "platform/os/Resource.h"
 #include "suite/DisplayVersion.h"
 
+#include <vector>
+
 namespace tarnwick {
 
 namespace {
@@ -26,6 +28,29 @@ std::string DropLast(std::string text)
 }
 
 std::string WithoutApostrophes(const std::string& text) { return ReplaceAll(text, "'", ""); }
+
+// Where the directives stand in a line. Every directive starts with "[", so the line's
+// brackets are found in one pass and the directives looked for there only: a statement may
+// carry megabytes of constants.
+class TBracketPositions {
+public:
+    explicit TBracketPositions(std::string_view line) : line_(line)
+    {
+        for (auto p = line.find('['); p != std::string_view::npos; p = line.find('[', p + 1))
+            positions_.push_back(p);
+    }
+    // The first position of a directive, npos when the line has none.
+    std::size_t Find(std::string_view directive) const
+    {
+        for (const std::size_t p : positions_)
+            if (line_.compare(p, directive.size(), directive) == 0) return p;
+        return std::string_view::npos;
+    }
+
+private:
+    std::string_view line_;
+    std::vector<std::size_t> positions_;
+};
 
 } // namespace
 
@@ -57,7 +82,8 @@ void TUpgradeForm::ScanDirectives()
     for (std::size_t i = 0; i < ScriptLines.size(); ++i) {
         const std::string version = Trim(VersionSuffix()).substr(0, 6);
         const std::string line = ReplaceText(ScriptLines[i], VersionToken, version);
-        auto at = [&line](std::string_view token) { return line.find(token); };
+        const TBracketPositions brackets(line);
+        auto at = [&brackets](std::string_view token) { return brackets.Find(token); };
         constexpr auto none = std::string::npos;
 
         if (at(NoLogoutDirective) != none) {

@@ -1,5 +1,6 @@
 #include "repair/SupplementaryDataRepair.h"
 
+#include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 #include "repair/RepairQuery.h"
@@ -27,6 +28,13 @@ void FixSupplementaryData(TTaxModule& module)
             Format("Select * FROM ClientSupplementaryData WHERE (ClientNumber = %d And TaxYear = %d)",
                    {SupplementaryClientNumber, SupplementaryTaxYear}));
         query->Open();
+        // The update is keyed by client and year only: with several rows each would end up
+        // holding the first one's text.
+        if (query->RecordCount() > 1)
+            throw Exception(Format("Client number %d has %d supplementary data rows for %d; they were left "
+                                   "unchanged, as one update would give them all the same data.",
+                                   {SupplementaryClientNumber, static_cast<long long>(query->RecordCount()),
+                                    SupplementaryTaxYear}));
         if (!query->Eof()) {
             const sql::TField& content = query->FieldByName("Content");
             text = StreamToText(content.AsBytes());

@@ -3,6 +3,8 @@
 #include "platform/core/Strings.h"
 #include "repair/TextCleaning.h"
 
+#include <algorithm>
+
 namespace tarnwick {
 
 namespace {
@@ -13,10 +15,19 @@ std::string CleanLines(std::string_view text)
 {
     std::string cleaned;
     cleaned.reserve(text.size() + CRLF.size());
+    // The next CR and LF, found with the library's search; a line that cleaning cannot
+    // change is copied as it is.
+    std::size_t cr = text.find('\r');
+    std::size_t lf = text.find('\n');
     for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = start;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-        cleaned += CleanText(text.substr(start, end - start));
+        if (cr < start) cr = text.find('\r', start);
+        if (lf < start) lf = text.find('\n', start);
+        const std::size_t end = std::min({cr, lf, text.size()});
+        const std::string_view line = text.substr(start, end - start);
+        if (NeedsCleaning(line))
+            cleaned += CleanText(line);
+        else
+            cleaned += line;
         cleaned += CRLF;
         start = end + (text.substr(end, 2) == CRLF ? 2 : 1);
     }

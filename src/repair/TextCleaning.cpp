@@ -19,9 +19,8 @@ bool IsNonAscii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
 } // namespace
 
-std::string CleanText(std::string_view text)
+void CleanInPlace(std::string& clean)
 {
-    std::string clean(text);
     // Decoding leaves ASCII as it is and shortens every other valid UTF-8 text, so it is
     // repeated until the text is ASCII or no longer valid UTF-8.
     while (std::any_of(clean.begin(), clean.end(), IsNonAscii) && IsValidUtf8(clean))
@@ -29,14 +28,26 @@ std::string CleanText(std::string_view text)
     if (FindText(clean, PoundReference) != std::string::npos)
         clean = ReplaceText(clean, PoundReference, PoundSign);
     if (clean.find(LostCharacter) != std::string::npos) clean = ReplaceAll(clean, LostCharacter, "");
+}
+
+std::string CleanText(std::string_view text)
+{
+    std::string clean(text);
+    CleanInPlace(clean);
     return clean;
 }
 
-std::string PrepareForLoad(std::string_view text)
+bool NeedsCleaning(std::string_view text)
 {
-    std::string clean = CleanText(text);
-    if (clean.find(EuroSign) != std::string::npos) clean = ReplaceAll(clean, EuroSign, "EUR");
-    return Utf8FromAnsi(clean);
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return IsNonAscii(c) || c == '&' || c == '?'; });
+}
+
+std::string PrepareForLoad(std::string text)
+{
+    CleanInPlace(text);
+    if (text.find(EuroSign) != std::string::npos) text = ReplaceAll(text, EuroSign, "EUR");
+    return Utf8FromAnsi(text);
 }
 
 } // namespace tarnwick

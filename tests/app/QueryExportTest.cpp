@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/os/CommandLine.h"
+#include "support/platform/SimulatedServer.h"
 #include "support/platform/TempFolder.h"
 #include "support/system/SimulatedSuite.h"
 
@@ -88,6 +89,22 @@ TEST_F(QueryExportTest, NoRowsGiveAnEmptyFileAndCancelGivesNone)
     EXPECT_FALSE(std::filesystem::exists(folder / "DataExtract.csv"));
 }
 
+TEST_F(QueryExportTest, TheQueryAndItsConnectionLastUntilTheFileIsSaved)
+{
+    const auto sessions = [this] {
+        return suite.Scalar("master",
+                            "SELECT COUNT(*) FROM master.dbo.sysprocesses WHERE loginame = 'TaxSoft'");
+    };
+    const std::string before = sessions();
+    std::string whileChoosing;
+    Toolkit().OnSaveDialogShown([&] { whileChoosing = sessions(); });
+    EXPECT_EQ(Export({"SELECT DataNumber FROM KQ22 ORDER BY DataNumber"}),
+              "\"DataNumber\"\r\n\"1\"\r\n\"2\"\r\n");
+    EXPECT_EQ(std::stoi(whileChoosing), std::stoi(before) + 1);
+    // Through the server's wire protocol the server sees the session end a moment later.
+    EXPECT_TRUE(test::PumpUntil([&] { return sessions() == before; }, std::chrono::seconds(10)));
+}
+
 TEST_F(QueryExportTest, FailuresAreRaised)
 {
     try {
@@ -97,6 +114,16 @@ TEST_F(QueryExportTest, FailuresAreRaised)
         EXPECT_EQ(error.Message(), "CommandText does not return a result set");
     }
     EXPECT_TRUE(Toolkit().Dialogs().empty());
+
+    suite.Server().RefuseLogin("TaxSoft");
+    try {
+        ExportQueryToFile({"SELECT DataNumber FROM KQ22"}, GetTaxModule());
+        ADD_FAILURE() << "a refused login exported";
+    } catch (const Exception& error) {
+        EXPECT_TRUE(error.Message().starts_with("Login failed for user 'TaxSoft'.")) << error.Message();
+    }
+    EXPECT_TRUE(Toolkit().Dialogs().empty());
+    suite.Server().RefuseLogin("TaxSoft", false);
 
     Toolkit().AnswerSave(folder / "missing/DataExtract.csv");
     EXPECT_THROW(ExportQueryToFile({"SELECT DataNumber FROM KQ22"}, GetTaxModule()), EInOutError);

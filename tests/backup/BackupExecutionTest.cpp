@@ -200,6 +200,40 @@ TEST_F(BackupExecutionTest, AMissingFolderMadeBeforeYesIsFoundOnTheNextPass)
     ReleaseToolLock();
 }
 
+TEST_F(BackupExecutionTest, EachPassMeasuresTheSpaceAgain)
+{
+    suite_.SetSetting("TaxMaster", "MasterSettings", "ZBkUpCfg:SQLDestDir", "C:\\Missing");
+    suite_.Toolkit->Answer(ui::mrYes);
+    suite_.Toolkit->Answer(ui::mrCancel);
+    // Meanwhile the folder is made, the databases grow and the drive fills.
+    suite_.Toolkit->OnMessageBox([this](const TRecordedDialog&) {
+        suite_.Server().MakeFolder("C:\\Missing\\");
+        SetFileSizes(1536000);
+        SetFreeSpace(800);
+    });
+
+    EXPECT_EQ(Run(), boStop);
+    ASSERT_EQ(Questions().size(), 2u);
+    EXPECT_NE(Questions()[1].Text.find("Free space available: 800 MB\r\nMinimum space required: 2.0 GB\r\n"),
+              std::string::npos)
+        << Questions()[1].Text;
+}
+
+TEST_F(BackupExecutionTest, AnInstallationCheckerThatCannotStartStops)
+{
+    ControlBackup("ExitCode=3\r\nReason=Disk full.\r\n");
+    std::filesystem::remove(os::PathMapper().LocalPath("\\\\SRV01\\VexholmTaxationReadOnly\\Kelmoor.exe"));
+    for (const ui::TModalResult answer : {ui::mrYes, ui::mrNo}) {
+        suite_.Toolkit->Answer(answer);
+        EXPECT_EQ(Run(), boStop);
+        ASSERT_GE(Messages().size(), 5u);
+        EXPECT_EQ(TStringList(Messages().end() - 5, Messages().end()),
+                  (TStringList{"Backup operation failed.", "Running Installation Checker - please wait...",
+                               "Installation Checker failed to run.", CancelLine, "Click Close to exit."}));
+    }
+    EXPECT_TRUE(Logged("  ERROR:  Installation Checker failed to run."));
+}
+
 TEST_F(BackupExecutionTest, AFailedBackupShowsItsReasonAndNoRunsTheCheckerOnce)
 {
     ControlBackup("ExitCode=3\r\nReason=The media is write protected.\r\n");

@@ -139,10 +139,13 @@ TEST(SimTool, ControlsRefuseWhatTheyCannotSet)
 {
     tarnwick::test::TempFolder root;
     ASSERT_EQ(SqlSim(root, "create SRV01").ExitCode, 0);
+    ASSERT_EQ(SqlSim(root, "apps SRV01 live PC1 3 jbloggs 'Vexholm Taxation'").ExitCode, 0);
     const std::pair<const char*, const char*> cases[] = {
         {"drives SRV01 C100", "A drive is LETTER=MB, not 'C100'\n"},
         {"apps SRV01 live PC1 x u a", "'x' is not a number (HANDLE)\n"},
         {"apps SRV01 live PC1 3", "Missing USER\n"},
+        {"apps SRV01 stale PC1 3 asmith", "Missing APPLICATION\n"},
+        {"apps SRV01 crashed PC1 3", "Unknown apps action 'crashed'\n"},
         {"option SRV01 xp_cmdshell 2", "Valid configuration option value range is 0 through 1.\n"},
         {"option SRV01 'no such option' 1", "SQL Server has no configuration option 'no such option'.\n"},
         {"lockwaits SRV01 slow", "Unknown lock wait 'slow'\n"},
@@ -152,6 +155,14 @@ TEST(SimTool, ControlsRefuseWhatTheyCannotSet)
         EXPECT_EQ(run.ExitCode, 1) << arguments;
         EXPECT_EQ(run.Output, message) << arguments;
     }
+    // A refused command leaves the server as it was: PC1's application still runs.
+    EXPECT_NE(SqlSim(root, "show SRV01").Output.find("row lock TaxMaster..AppsInUse Computer=PC1 Handle=3\n"),
+              std::string::npos);
+    EXPECT_EQ(SqlSim(root, "run SRV01 --database TaxMaster -e 'SELECT Computer, User FROM AppsInUse WITH "
+                           "(READUNCOMMITTED)'")
+                  .Output,
+              "Computer,User\nPC1,jbloggs\n");
+
     const TRun missing = SqlSim(root, "drives NOSERVER C=1");
     EXPECT_EQ(missing.ExitCode, 1);
     EXPECT_EQ(missing.Output.substr(0, 23), "No simulated server NOS");

@@ -45,6 +45,8 @@ TEST(Strings, SplitLinesAtEveryKindOfBreak)
         {"a\n\nb", {"a", "", "b"}},
         {"\r\n", {""}},
         {"a\n\r", {"a", ""}},
+        {"a\r\r\nb\r", {"a", "", "b"}},
+        {"\n\r\n\r", {"", "", ""}},
     };
     for (const auto& [text, lines] : cases) EXPECT_EQ(SplitLines(text), lines) << text;
 }

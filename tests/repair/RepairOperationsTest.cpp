@@ -44,9 +44,10 @@ TEST_F(RepairOperationsTest, AScriptWithoutTheWordsTouchesNoDatabase)
 TEST_F(RepairOperationsTest, RunsEveryOperationOnceInTheFixedOrder)
 {
     AddMemo(1, 1, 2019, "<CG><Disposals/></CG>");
+    AddMemo(1, 1, 2020, "<CG><Disposals/></CG>");
     Toolkit().AnswerInput("Dataset1");
     Toolkit().AnswerInput("C001");
-    Toolkit().AnswerInput("2019");
+    Toolkit().AnswerInput("2020");
     AnswerReturnQuestions();
 
     RunRepairOperations({"[FIXRETURNDATA] [FIXNICDATA]", Sync, "[GENERICSYNCHRONISEDISPOSALS]",
@@ -59,15 +60,18 @@ TEST_F(RepairOperationsTest, RunsEveryOperationOnceInTheFixedOrder)
         Position("PATINDEX('%?\x1A?%'"),
         Position("PATINDEX('%?\x1A\xC2%'"),
         Position("PATINDEX('%?\x1D%'"),
+        Position("Kq01.ClientCode = 'C001' And KQ07.PeriodId = 2020"),
         Position("Kq01.ClientCode = 'C001' And KQ07.PeriodId = 2019"),
         Position("ClientSupplementaryData WHERE"),
         Position("[TaxReturns] WHERE"),
     };
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end()) && order.front() >= 0)
         << ::testing::PrintToString(order);
-    // Each replacement once in each dataset; a synchronisation per line that asks for one.
+    // Each replacement once in each dataset; a synchronisation per line that asks for one, the
+    // asking ones first.
     EXPECT_EQ(Count("PATINDEX('%\xE2\x82\xAC%'"), 2);
-    EXPECT_EQ(Count("Kq01.ClientCode = 'C001' And KQ07.PeriodId = 2019"), 2);
+    EXPECT_EQ(Count("Kq01.ClientCode = 'C001' And KQ07.PeriodId = 2020"), 1);
+    EXPECT_EQ(Count("Kq01.ClientCode = 'C001' And KQ07.PeriodId = 2019"), 1);
     EXPECT_EQ(Count("Select * FROM ClientSupplementaryData"), 1);
     EXPECT_EQ(Count("Select * FROM [TaxReturns]"), 1);
     EXPECT_EQ(Toolkit().Dialogs().size(), 6u);

@@ -183,3 +183,28 @@ TEST_F(ReturnDataRepairTest, SupplementaryRepairUpdatesEvenWithoutData)
     EXPECT_EQ(Count("UPDATE ClientSupplementaryData SET Content=?"), 1);
     EXPECT_TRUE(Toolkit().Dialogs().empty());
 }
+
+TEST_F(ReturnDataRepairTest, SeveralSupplementaryRowsOfTheClientAndYearAreLeftUnchanged)
+{
+    // A table without a key on client and year: one update would copy the first row over the other.
+    suite.Server().Execute("TaxData1", "DROP TABLE ClientSupplementaryData");
+    suite.Server().Execute(
+        "TaxData1", "CREATE TABLE ClientSupplementaryData (ClientNumber INT, TaxYear INT, Content IMAGE)");
+    const std::vector<std::string> contents = {"<N>A &amp; B</N>", "<N>C &amp; D</N>"};
+    for (const std::string& content : contents)
+        suite.Server().Execute("TaxData1", "INSERT INTO ClientSupplementaryData VALUES (307, 2018, ?)",
+                               {{sql::TParamType::Bytes, sql::TBytes(content.begin(), content.end())}});
+
+    try {
+        FixSupplementaryData(Module());
+        ADD_FAILURE() << "both rows were given one text";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), "Client number 307 has 2 supplementary data rows for 2018; they were left "
+                                   "unchanged, as one update would give them all the same data.");
+    }
+    const auto outcome = suite.Server().Execute("TaxData1", "SELECT Content FROM ClientSupplementaryData");
+    std::vector<std::string> stored;
+    for (const auto& row : outcome.Sets.at(0).Rows) stored.push_back(sql::ValueToString(row.at(0)));
+    EXPECT_EQ(stored, contents);
+    EXPECT_EQ(Count("UPDATE ClientSupplementaryData"), 0);
+}

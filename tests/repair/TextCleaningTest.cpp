@@ -32,7 +32,15 @@ TEST(TextCleaning, UndoesTheDamageAndLeavesSoundTextAlone)
         {"??\x1A\x1A", "?\x1A"},      // one pass: no new pair is looked for
         {"", ""},
     };
-    for (const auto& [text, clean] : cases) EXPECT_EQ(CleanText(text), clean) << text;
+    for (const auto& [text, clean] : cases) {
+        EXPECT_EQ(CleanText(text), clean) << text;
+        // Lines the quick test passes over are copied as they are: none of them may be one
+        // that cleaning changes.
+        if (clean != text) {
+            EXPECT_TRUE(NeedsCleaning(text)) << text;
+        }
+    }
+    EXPECT_FALSE(NeedsCleaning("    <Proceeds>1,250.00</Proceeds>"));
 }
 
 TEST(TextCleaning, PreparationWritesTheEuroOutAndEncodesAsUtf8)

@@ -1,4 +1,5 @@
 #include "sandbox/SuiteSandbox.h"
+#include "app/DatasetBatches.h"
 #include "db/TaxModule.h"
 #include "platform/core/Exceptions.h"
 #include "platform/os/CommandLine.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -105,4 +107,64 @@ TEST(SuiteSandbox, TheTestSuitePutsTheProcessBackHoweverTheTestEnds)
     EXPECT_TRUE(os::CommandLineArgs().empty());
     EXPECT_EQ(GetDataSource(), "");
     EXPECT_EQ(GetAppFileVersion(), "");
+}
+
+TEST(SuiteSandbox, AVolumeAddsClientsDocumentsReturnsAndAScriptThatRunsOnEveryDataset)
+{
+    sandbox::TSandboxOptions options;
+    options.MissingDatabases = {3};
+    options.Volume = {.ClientsPerDataset = 5,
+                      .CapitalGainsDocuments = 41,
+                      .DamagedPerThousand = 100,
+                      .ReturnsPerClient = 2,
+                      .ScriptBatches = 4};
+    test::SimulatedSuite suite(options);
+    const auto count = [](const std::string& database, const std::string& sql) {
+        return Scalar("SRV01", database, "SELECT COUNT(*) FROM " + sql);
+    };
+
+    // The demo's clients (and client 307 in dataset 1) keep their numbers and their data.
+    EXPECT_EQ(count("TaxData1", "KQ01"), "6");
+    EXPECT_EQ(count("TaxData2", "KQ01"), "5");
+    EXPECT_EQ(count("TaxData1", "KQ07 WHERE ClientNumber <= 307"), "2");
+    EXPECT_EQ(count("TaxData1", "KQ07 WHERE ClientNumber > 307 AND DataType = 169"), "21");
+    EXPECT_EQ(count("TaxData2", "KQ07 WHERE ClientNumber > 2 AND DataType = 169"), "20");
+    EXPECT_EQ(count("TaxData2", "TaxReturns WHERE ClientNumber > 2"), "6");
+
+    // One document in ten carries one of the sequences the character repairs mend.
+    int damaged = 0;
+    for (const std::string database : {"TaxData1", "TaxData2"}) {
+        sql::TADOConnection connection;
+        connection.SetConnectionString(
+            "Provider=SQLOLEDB.1;Password=r8v3k2p6;User ID=TaxAdmin;Initial Catalog=" + database +
+            ";Data Source=SRV01;");
+        for (auto rows = connection.ExecuteRecordset(
+                 "SELECT Memo1 FROM KQ07 WHERE ClientNumber > 2 AND ClientNumber <> 307");
+             !rows->Eof(); rows->MoveNext()) {
+            const std::string text = rows->Fields(0).AsString();
+            damaged +=
+                std::ranges::any_of(TStringList{"\xE2\x82\xAC", "?\x1A?", "?\x1A\xC2", "?\x1D"},
+                                    [&](const std::string& bytes) { return text.find(bytes) != text.npos; });
+        }
+    }
+    EXPECT_EQ(damaged, 4);
+
+    // The script's batches run on a dataset and leave its data as it was.
+    const TStringList lines = SplitLines(os::Files().ReadText(suite.Sandbox().DatasetScript().string()));
+    EXPECT_EQ(lines.at(2), "PRINT '[RUN_AGAINST_DATASETS]=ALL'");
+    const auto batches = SplitBatches(lines);
+    ASSERT_EQ(batches.size(), 4u);
+    sql::TADOConnection connection;
+    connection.SetConnectionString(
+        "Provider=SQLOLEDB.1;Password=r8v3k2p6;User ID=TaxAdmin;Initial Catalog=master;Data Source=SRV01;");
+    for (const auto& batch : batches) connection.Execute(DatasetUsePrefix("2") + LinesText(batch));
+    EXPECT_EQ(count("TaxData2", "KQ01"), "5");
+    EXPECT_EQ(count("TaxData2", "DatasetSettings WHERE Name LIKE 'Maintenance%'"), "1");
+}
+
+TEST(SuiteSandbox, DocumentsNeedClientsOfTheVolume)
+{
+    sandbox::TSandboxOptions options;
+    options.Volume.CapitalGainsDocuments = 10;
+    EXPECT_THROW(test::SimulatedSuite{options}, Exception);
 }

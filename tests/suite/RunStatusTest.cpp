@@ -232,6 +232,13 @@ TEST_P(RunStatusVerdicts, OfEachVariant)
     EXPECT_EQ(Check<TRunStatus>(), c.Run);
     EXPECT_EQ(Check<TToolRunStatus>(), c.Tool);
     EXPECT_EQ(Check<TSpecialToolRunStatus>(), c.Special);
+    // A server that cannot be used is shown at once in the connection-failure window, and
+    // nothing else is.
+    std::vector<std::string> shown;
+    for (const TOutcome* outcome : {&c.Run, &c.Tool, &c.Special})
+        if (outcome->Result == arSQLFailLogin || outcome->Result == arIgnore)
+            shown.push_back(outcome->Message);
+    EXPECT_EQ(Warnings(), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(SuiteStates, RunStatusVerdicts, ::testing::ValuesIn(VerdictCases),
@@ -251,6 +258,23 @@ TEST_F(RunStatusTest, ConnectionFailuresAreShownAtOnceAndBecomeVerdicts)
     suite->Server().RefuseLogin("TaxSoft");
     EXPECT_EQ(Check<TToolRunStatus>(), TOutcome(arSQLFailLogin, refused));
     EXPECT_EQ(Warnings(), (std::vector<std::string>{paused, refused}));
+
+    // A server that never answers: the test gives up when its countdown has run out.
+    const std::string silent =
+        "Failed to connect to server - SRV01:master\r\n\r\nTimeout - 'SRV01' may not be "
+        "accessible or the SQL instance is not running.";
+    suite->Server().SetState(sql::sim::TServerState::Silent);
+    suite->Toolkit->OnSleep([](int) {});
+    EXPECT_EQ(Check<TRunStatus>(), TOutcome(arIgnore, silent));
+    EXPECT_EQ(Warnings(), (std::vector<std::string>{paused, refused, silent}));
+}
+
+TEST_F(RunStatusTest, AnErrorWhileTestingTheServerIsHandedOnQuietly)
+{
+    Master("TableStructureOK", "abc");
+    suite->Reported.clear();
+    EXPECT_EQ(Check<TRunStatus>().Result, arIgnore);
+    EXPECT_EQ(suite->Reported, TStringList{"'abc' is not a valid boolean value"});
 }
 
 TEST_F(RunStatusTest, AnotherToolIsReportedByTheToolCheckBeforeTheServerIsTried)
@@ -336,6 +360,7 @@ TEST_F(RunStatusTest, TheRepairToolAsksWhenTheUsersCannotBeListed)
     const std::string question =
         "Unable to determine if users are in  Vexholm Taxation.\r\n\r\nInvalid object name "
         "'AppsInUse'.\r\n\r\nChoose Yes to allow this tool to start, or No to exit.";
+    suite->Reported.clear();
     // Yes: the check goes on as if nobody were in the suite.
     suite->Toolkit->Answer(ui::mrYes);
     EXPECT_EQ(Check<TSpecialToolRunStatus>(), TOutcome(arRun, NotApplicable));
@@ -346,6 +371,7 @@ TEST_F(RunStatusTest, TheRepairToolAsksWhenTheUsersCannotBeListed)
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].Text, question);
     EXPECT_EQ(boxes[0].Kind, ui::TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(suite->Reported, TStringList(2, "Invalid object name 'AppsInUse'."));
     EXPECT_THROW(Check<TToolRunStatus>(), EOleException);
 }
 

@@ -235,6 +235,42 @@ TEST_F(ToolGateTest, AnErrorOfTheCheckIsReportedAndFailsTheGate)
     EXPECT_TRUE(Terminated());
 }
 
+TEST_F(ToolGateTest, AShareThatCannotBeReachedIsFaultyWithTheContactLineEndingInABlank)
+{
+    std::filesystem::remove_all(os::PathMapper().LocalPath("\\\\SRV01\\VexholmTaxationShareDir\\"));
+    for (const bool special : {false, true}) {
+        EXPECT_FALSE(special ? RunSpecialToolGate(false, false) : RunToolGate(false));
+        ASSERT_EQ(Boxes().size(), special ? 2u : 1u);
+        EXPECT_EQ(Boxes().back().Kind, TMsgDlgType::mtWarning);
+        EXPECT_EQ(
+            Boxes().back().Text,
+            "This installation of Vexholm Taxation is faulty.\r\n\r\nThe data files are not accessible.  "
+            "Please ensure this workstation has full access to the master data directory.\r\n\r\nPlease "
+            "contact Vexholm Customer Services on 0100 000 0000. ");
+    }
+    EXPECT_EQ(suite_.Toolkit->Minimizes(), 0);
+}
+
+TEST_F(ToolGateTest, TheSpecialGateAsksWhetherToStartWhenMasterRefusesTheLogin)
+{
+    suite_.Server().SetState(sql::sim::TServerState::Stopped);
+    for (const ui::TModalResult answer : {ui::mrNo, ui::mrYes}) {
+        suite_.Toolkit->Answer(answer);
+        EXPECT_EQ(RunSpecialToolGate(false, false), answer == ui::mrYes);
+        EXPECT_EQ(LockHeld(), answer == ui::mrYes);
+        const TRecordedDialog question = Boxes().back();
+        EXPECT_EQ(question.Kind, TMsgDlgType::mtConfirmation);
+        EXPECT_TRUE(StartsText("Failed to connect to server - SRV01:master\r\n\r\n", question.Text))
+            << question.Text;
+        EXPECT_EQ(question.Text.substr(question.Text.rfind("\r\n\r\n")),
+                  "\r\n\r\nDo you wish to start this tool?");
+    }
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(suite_.Toolkit->Minimizes(), 0);
+    EXPECT_FALSE(Terminated());
+    ReleaseToolLock();
+}
+
 TEST_F(ToolGateTest, TheSpecialGateTakesTheLockDuringAnInstallationOnlyWhenAllowed)
 {
     std::filesystem::create_directories(os::PathMapper().LocalPath(Locks));

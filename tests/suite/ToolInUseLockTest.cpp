@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace tarnwick {
 namespace {
@@ -140,11 +141,25 @@ TEST_F(ToolInUseLockTest, AnotherToolsLockIsReportedWithItsDetailsAndSurvivesThe
 
     EXPECT_FALSE(AcquireToolLock(false));
     const auto boxes = suite.Toolkit->Boxes();
-    ASSERT_GE(boxes.size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes.front().Kind, ui::TMsgDlgType::mtWarning);
     EXPECT_EQ(boxes.front().Text,
               "Unable to initiate tool.\r\nThe Vexholm Installation Checker will now run.");
     EXPECT_TRUE(Exists("Tool.use"));
+    EXPECT_TRUE(suite.Toolkit->Terminated());
+    // The suite's installation checker notes each start in its log, once it has ended.
+    const std::filesystem::path checkerLog =
+        suite.Sandbox().UncRoot() / "SRV01" / "VexholmTaxationReadOnly" / "Tools" / "Kelmoor.log";
+    const auto written = [&checkerLog] {
+        std::ifstream in(checkerLog, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text.ends_with("\r\n");
+    };
+    for (int i = 0; i < 3000 && !written(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(written());
+    std::string start;
+    std::getline(std::ifstream(checkerLog), start);
+    EXPECT_TRUE(StartsText("/WORKSTATION ", start)) << start;
 }
 
 TEST_F(ToolInUseLockTest, TwoToolsRacingForTheLockHaveExactlyOneWinner)

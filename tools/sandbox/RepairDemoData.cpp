@@ -2,35 +2,13 @@
 
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
+#include "sandbox/CapitalGainsText.h"
 
 #include <string>
 
 namespace tarnwick::sandbox {
 
 namespace {
-
-const std::string EuroInUtf8 = "\xE2\x82\xAC";
-// A euro sign, and before it a character, lost in a failed conversion.
-const std::string LostEuro = "?\x1A?";
-const std::string LostBeforePound = "?\x1A\xC2\xA3";
-const std::string LostO = "?\x1D";
-
-std::string CapitalGains(const std::string& client, int period, const std::string& disposals)
-{
-    return Format(
-               "<?xml version=\"1.0\"?>\r\n<CapitalGains Client=\"%s\" Period=\"%d\">\r\n  <Disposals>\r\n",
-               {client, period}) +
-           disposals + "  </Disposals>\r\n</CapitalGains>\r\n";
-}
-
-std::string Disposal(const std::string& id, const std::string& description, const std::string& type,
-                     const std::string& proceeds)
-{
-    return Format("    <Disposal id=\"%s\">\r\n      <Description>%s</Description>\r\n"
-                  "      <DisposalAssetType>%s</DisposalAssetType>\r\n      <Proceeds>%s</Proceeds>\r\n"
-                  "    </Disposal>\r\n",
-                  {id, description, type, proceeds});
-}
 
 sql::TBytes Bytes(const std::string& text) { return sql::TBytes(text.begin(), text.end()); }
 

@@ -70,6 +70,14 @@ void WriteRegistryValues(os::TRegistryRoot root, const char* key, const std::str
 
 } // namespace
 
+TSandboxOptions LargeSuiteOptions()
+{
+    TSandboxOptions options;
+    options.Datasets = LargeSuiteDatasets;
+    options.Volume = LargeSuiteVolume();
+    return options;
+}
+
 TSuiteSandbox::TSuiteSandbox(std::filesystem::path folder)
     : folder_(std::filesystem::absolute(std::move(folder)))
 {
@@ -114,6 +122,8 @@ void TSuiteSandbox::Build(const TSandboxOptions& options)
             options.DataSource.empty() ? os::MachineIdentity().ComputerName() : options.DataSource;
         BuildFolders(MachineOf(server));
         BuildServer(options, server);
+        if (options.Volume.ScriptBatches > 0)
+            os::Files().WriteText(DatasetScript().string(), DatasetScriptText(options.Volume.ScriptBatches));
         // The registry comes last: its file marks a finished sandbox.
         BuildRegistry(server);
     }
@@ -201,6 +211,10 @@ void TSuiteSandbox::BuildServer(const TSandboxOptions& options, const std::strin
         sim.Execute(database, sql);
     }
     if (options.ClientData && HasDatabase(options, 1) && HasDatabase(options, 2)) AddRepairDemoData(sim);
+    std::vector<int> withDatabase;
+    for (int number = 1; number <= options.Datasets; ++number)
+        if (options.ClientData && HasDatabase(options, number)) withDatabase.push_back(number);
+    AddSuiteVolume(sim, withDatabase, options.Volume);
     sim.SetDrives({{'C', 240 * 1024}, {'D', 1800 * 1024}});
     sim.MakeFolder("C:\\VexholmBackups\\");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sandbox/SuiteVolume.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,7 +23,13 @@ struct TSandboxOptions {
     // The practice's clients in each dataset and the client data the repairs mend; off, the
     // datasets hold no clients, for tests that lay out their own.
     bool ClientData = true;
+    // Clients, documents, returns and the per-dataset script beyond the demo's own (with the
+    // client data only).
+    TSuiteVolume Volume = {};
 };
+
+// The options of a practice's large suite (LargeSuiteDatasets datasets, LargeSuiteVolume).
+TSandboxOptions LargeSuiteOptions();
 
 // A whole Vexholm Taxation suite in one folder: the two registry files, the server's shares
 // and drives, the programs folder and a simulated SQL Server holding the suite's databases.
@@ -46,6 +54,8 @@ public:
     std::filesystem::path MachineRegistry() const { return folder_ / "registry" / "HKEY_LOCAL_MACHINE.reg"; }
     std::filesystem::path CommonAppData() const { return folder_ / "common"; }
     std::filesystem::path TempFolder() const { return folder_ / "tmp"; }
+    // The per-dataset script of the volume, when it has one.
+    std::filesystem::path DatasetScript() const { return folder_ / "DatasetScript.sql"; }
     // The suite's data source as the registry holds it.
     std::string DataSource() const;
 

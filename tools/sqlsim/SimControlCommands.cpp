@@ -75,8 +75,14 @@ void Apps(TSimServer& server, const TArguments& a)
         server.Execute("TaxMaster", "DELETE FROM AppsInUse");
         return;
     }
+    if (action != "live" && action != "stale" && action != "quit")
+        Wrong("Unknown apps action '" + action + "'");
     const std::string computer = In(Argument(a, 3, "COMPUTER"));
     const long long handle = Number(Argument(a, 4, "HANDLE"), "HANDLE");
+    // Everything is read before the server changes, so a refused command changes nothing.
+    const bool quit = action == "quit";
+    const std::string user = quit ? std::string() : In(Argument(a, 5, "USER"));
+    const std::string application = quit ? std::string() : In(Argument(a, 6, "APPLICATION"));
     const std::string key = Format("Computer=%s AND Handle=%d", {QuotedStr(computer), handle});
     std::vector<TRowLock> locks = ReadRowLocks(server.Folder());
     std::erase_if(locks, [&](const TRowLock& lock) {
@@ -85,13 +91,11 @@ void Apps(TSimServer& server, const TArguments& a)
     });
     WriteRowLocks(server.Folder(), locks);
     server.Execute("TaxMaster", "DELETE FROM AppsInUse WHERE " + key);
-    if (action == "quit") return;
-    if (action != "live" && action != "stale") Wrong("Unknown apps action '" + action + "'");
+    if (quit) return;
     server.Execute("TaxMaster",
                    Format("INSERT INTO AppsInUse (Computer, Handle, User, Application, LoginTime) "
                           "VALUES (%s, %d, %s, %s, GETDATE())",
-                          {QuotedStr(computer), handle, QuotedStr(In(Argument(a, 5, "USER"))),
-                           QuotedStr(In(Argument(a, 6, "APPLICATION")))}));
+                          {QuotedStr(computer), handle, QuotedStr(user), QuotedStr(application)}));
     if (action == "live") server.HoldAppsInUseLock(computer, handle);
 }
 

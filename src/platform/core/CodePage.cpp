@@ -78,6 +78,13 @@ bool DecodeUtf8(std::string_view s, std::size_t& pos, char32_t& cp)
     return true;
 }
 
+// Where the run of ASCII bytes from pos ends.
+std::size_t AsciiRunEnd(std::string_view s, std::size_t pos)
+{
+    while (pos < s.size() && static_cast<unsigned char>(s[pos]) < 0x80) ++pos;
+    return pos;
+}
+
 } // namespace
 
 char32_t CodePointOfAnsi(char c)
@@ -100,8 +107,7 @@ std::string Utf8FromAnsi(std::string_view ansi)
     out.reserve(ansi.size());
     for (std::size_t i = 0; i < ansi.size();) {
         // Runs of ASCII are the same in both.
-        std::size_t ascii = i;
-        while (ascii < ansi.size() && static_cast<unsigned char>(ansi[ascii]) < 0x80) ++ascii;
+        const std::size_t ascii = AsciiRunEnd(ansi, i);
         out.append(ansi.substr(i, ascii - i));
         if (ascii == ansi.size()) break;
         AppendUtf8(out, CodePointOfAnsi(ansi[ascii]));
@@ -124,6 +130,10 @@ std::string AnsiFromUtf8(std::string_view utf8)
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
+        const std::size_t ascii = AsciiRunEnd(utf8, pos);
+        out.append(utf8.substr(pos, ascii - pos));
+        pos = ascii;
+        if (pos == utf8.size()) break;
         char32_t cp = 0;
         out += DecodeUtf8(utf8, pos, cp) ? AnsiOfCodePoint(cp) : '?';
     }
@@ -149,10 +159,12 @@ std::string AnsiFromUtf16(std::u16string_view utf16)
 
 bool IsValidUtf8(std::string_view utf8)
 {
-    std::size_t pos = 0;
+    std::size_t pos = AsciiRunEnd(utf8, 0);
     char32_t cp = 0;
-    while (pos < utf8.size())
+    while (pos < utf8.size()) {
         if (!DecodeUtf8(utf8, pos, cp)) return false;
+        pos = AsciiRunEnd(utf8, pos);
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -60,10 +61,11 @@ std::string FormatFixed(double value, int decimals, bool thousands)
     decimals = std::max(decimals, 0);
     // Sixty digits past the last one shown decide the rounding exactly enough for any double.
     const int precision = decimals + 60;
-    const int length = std::snprintf(nullptr, 0, "%.*f", precision, std::fabs(value));
-    std::string exact(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(exact.data(), exact.size(), "%.*f", precision, std::fabs(value));
-    exact.resize(static_cast<std::size_t>(length));
+    // The largest double has 309 digits before the point.
+    std::string exact(320 + static_cast<std::size_t>(precision), '\0');
+    const auto written = std::to_chars(exact.data(), exact.data() + exact.size(), std::fabs(value),
+                                       std::chars_format::fixed, precision);
+    exact.resize(static_cast<std::size_t>(written.ptr - exact.data()));
     const std::size_t dot = exact.find('.');
     std::string digits = exact.substr(0, dot) + exact.substr(dot + 1, static_cast<std::size_t>(decimals));
     const bool roundUp = exact[dot + 1 + static_cast<std::size_t>(decimals)] >= '5';

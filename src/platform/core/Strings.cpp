@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
@@ -161,17 +162,18 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 TStringList SplitLines(std::string_view text)
 {
     TStringList lines;
+    // The next CR and the next LF, each found with the library's search: a script's lines
+    // may carry megabytes.
+    std::size_t cr = text.find('\r');
+    std::size_t lf = text.find('\n');
     std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
-        }
-        lines.emplace_back(text.substr(start, i - start));
-        i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-        start = i;
+    while (start < text.size()) {
+        if (cr < start) cr = text.find('\r', start);
+        if (lf < start) lf = text.find('\n', start);
+        const std::size_t end = std::min(cr, lf);
+        if (end == std::string_view::npos) break;
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + ((end == cr && end + 1 == lf) ? 2 : 1);
     }
     if (start < text.size()) lines.emplace_back(text.substr(start));
     return lines;

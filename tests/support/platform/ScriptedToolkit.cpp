@@ -358,6 +358,7 @@ std::optional<std::string> ScriptedToolkit::SaveFileDialog(const ui::TSaveDialog
     save.DefaultExt = options.DefaultExt;
     Record(save);
     AddTrace("Save dialog: " + options.FileName);
+    if (onSaveDialog_) onSaveDialog_();
     const auto answer = NextAnswer(TDialogKind::SaveDialog, options.FileName);
     if (!answer || !answer->Text) return std::nullopt;
     return WithDefaultExtension(*answer->Text, options.DefaultExt);

@@ -124,6 +124,8 @@ public:
     void OnProcessMessages(std::function<void()> hook) { onPump_ = std::move(hook); }
     // Runs inside every Sleep with its duration.
     void OnSleep(std::function<void(int)> hook) { onSleep_ = std::move(hook); }
+    // Runs while the save dialog is up, before it gives its scripted answer.
+    void OnSaveDialogShown(std::function<void()> hook) { onSaveDialog_ = std::move(hook); }
     // Runs while the SQL warning window is up, before it closes with OK.
     void OnSQLWarningShown(std::function<void(TScriptedSQLWarningState&)> hook)
     {
@@ -197,6 +199,7 @@ private:
     std::string clipboard_;
     std::function<void()> onPump_;
     std::function<void(int)> onSleep_;
+    std::function<void()> onSaveDialog_;
     std::function<void(TScriptedSQLWarningState&)> onSQLWarning_;
     std::function<void(TScriptedConfirmBackupState&)> onConfirmBackup_;
     std::function<void(const TRecordedDialog&)> onMessageBox_;
