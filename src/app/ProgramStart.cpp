@@ -2,6 +2,7 @@
 
 #include "app/UpgradeForm.h"
 #include "db/TaxModule.h"
+#include "diag/CrashReportSetup.h"
 #include "platform/os/CommandLine.h"
 #include "platform/ui/Toolkit.h"
 #include "suite/AppInfo.h"
@@ -17,10 +18,12 @@ TProgram::TProgram(TStringList arguments) : arguments_(std::move(arguments))
     os::SetCommandLineArgs(arguments_);
     InitialiseSuiteEnvironment();
     InitialiseAppInfo();
+    globalExceptionHandler_ = ConfigureCrashReports();
 }
 
 TProgram::~TProgram()
 {
+    globalExceptionHandler_.reset();
     ReleaseToolLock();
     ReleaseSuiteStatus();
     FinaliseSuiteEnvironment();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "diag/ApplicationExceptions.h"
 #include "platform/core/Strings.h"
+
+#include <memory>
 
 namespace tarnwick {
 
@@ -9,9 +12,11 @@ namespace tarnwick {
 // in place by the caller before, and taken away after.
 class TProgram {
 public:
-    // Reads the registry and the data source, then the program's own version information.
+    // Reads the registry and the data source, then the program's own version information,
+    // then configures the error reporting: from here errors that escape a handler reach the
+    // application-wide handler.
     explicit TProgram(TStringList arguments);
-    // Frees what start-up made, in the reverse order.
+    // Frees what start-up made, in the reverse order, the application-wide handler first.
     ~TProgram();
     TProgram(const TProgram&) = delete;
     TProgram& operator=(const TProgram&) = delete;
@@ -24,6 +29,7 @@ public:
 
 private:
     TStringList arguments_;
+    std::unique_ptr<TGlobalExceptionHandler> globalExceptionHandler_;
 };
 
 } // namespace tarnwick

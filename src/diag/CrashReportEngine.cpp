@@ -80,17 +80,18 @@ void TCrashReportEngine::ShowDialog(const TCrashReport& report, const std::strin
     ui::Toolkit().MessageBox(request);
 }
 
-void TCrashReportEngine::ProcessException(const std::exception_ptr& error)
+bool TCrashReportEngine::ProcessException(const std::exception_ptr& error)
 {
-    if (!active_ || !error) return;
+    if (!active_ || !error) return false;
     bool handled = true;
     if (notify_) notify_(error, handled);
-    if (!handled) return;
+    if (!handled) return false;
     const TCrashReport report = MakeReport(error);
     // The custom message belongs to this one report.
     const std::string custom = std::exchange(customMessage_, std::string());
     Record(report);
     if (DialogOption(TExceptionDialogOption::edoShowExceptionDialog)) ShowDialog(report, custom);
+    return true;
 }
 
 } // namespace tarnwick

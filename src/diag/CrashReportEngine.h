@@ -49,15 +49,21 @@ public:
     std::string DialogText(int number) const;
     void SetDialogText(int number, std::string text) { dialogTexts_[number] = std::move(text); }
 
+    // Where reports are sent when sending is on, and the maker's support page; the engine's
+    // own settings, which the program reads but never changes.
+    const std::string& EmailAddresses() const { return emailAddresses_; }
+    const std::string& SupportURL() const { return supportURL_; }
+
     // Where the report file goes; empty: the temporary folder.
     const std::string& LogFolder() const { return logFolder_; }
     void SetLogFolder(std::string folder) { logFolder_ = std::move(folder); }
 
     void SetOnNotify(TNotify notify) { notify_ = std::move(notify); }
 
-    // Records the error and shows the dialog as configured; does nothing when inactive or
-    // when the notification answers that the error is not for the engine.
-    void ProcessException(const std::exception_ptr& error);
+    // Records the error and shows the dialog as configured. Returns false, having done
+    // nothing, when inactive or when the notification answers that the error is not for the
+    // engine.
+    bool ProcessException(const std::exception_ptr& error);
 
     // The path of the report file in use.
     std::string ReportFilePath() const;
@@ -72,6 +78,8 @@ private:
     unsigned dialogOptions_ = 1u << static_cast<unsigned>(TExceptionDialogOption::edoShowExceptionDialog);
     std::string customMessage_;
     std::map<int, std::string> dialogTexts_;
+    std::string emailAddresses_ = "errors@vexholm.example.com";
+    std::string supportURL_ = "https://help.vexholm.example.com/taxation";
     std::string logFolder_;
     TNotify notify_;
 };

@@ -8,6 +8,7 @@
 #include "gui/QtUtilityWindow.h"
 #include "gui/QtWaitConnectView.h"
 #include "platform/core/MainThreadQueue.h"
+#include "platform/os/Process.h"
 #include "platform/ui/ApplicationErrors.h"
 
 #include <QApplication>
@@ -57,7 +58,12 @@ TQtToolkit::~TQtToolkit()
     if (cursor_ != ui::TCursor::crDefault) QApplication::restoreOverrideCursor();
 }
 
-void TQtToolkit::SetApplicationTitle(std::string_view title) { title_ = title; }
+std::string TQtToolkit::ApplicationTitle() const
+{
+    return title_ ? *title_ : ui::DefaultApplicationTitle(os::ProgramFileName());
+}
+
+void TQtToolkit::SetApplicationTitle(std::string_view title) { title_ = std::string(title); }
 
 ui::TModalResult TQtToolkit::MessageBox(const ui::TMessageBoxRequest& request)
 {

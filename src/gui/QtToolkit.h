@@ -14,7 +14,7 @@ public:
     TQtToolkit();
     ~TQtToolkit() override;
 
-    std::string ApplicationTitle() const override { return title_; }
+    std::string ApplicationTitle() const override;
     void SetApplicationTitle(std::string_view title) override;
     ui::TModalResult MessageBox(const ui::TMessageBoxRequest& request) override;
     std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
@@ -38,7 +38,7 @@ public:
                                                                  ui::IUtilityWindow& owner) override;
 
 private:
-    std::string title_;
+    std::optional<std::string> title_;
     ui::TCursor cursor_ = ui::TCursor::crDefault;
     bool terminated_ = false;
     // Delivers work posted to the window thread while the event loop or a dialog idles.

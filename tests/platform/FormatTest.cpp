@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 using namespace tarnwick;
 
 TEST(Format, PatternLanguage)
@@ -37,6 +40,21 @@ TEST(Format, MismatchedArgumentsRaiseConvertError)
         FAIL();
     } catch (const EConvertError& e) {
         EXPECT_EQ(e.Message(), "Format '%q' invalid or incompatible with argument");
+    }
+}
+
+// Long numbers overflowed the pattern reader, and a nine-digit width asked for a gigabyte.
+TEST(Format, LongNumbersInAPatternAreRefused)
+{
+    EXPECT_EQ(Format("%9999s|", {"x"}).size(), 10000u);
+    for (const char* pattern : {"%10000s", "%999999999d", "%.10000f", "%.2147483648d", "%99999999999:s"}) {
+        try {
+            Format(pattern, {1});
+            ADD_FAILURE() << pattern;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(),
+                      std::string("Format '") + pattern + "' invalid or incompatible with argument");
+        }
     }
 }
 
@@ -80,6 +98,34 @@ TEST(DateTime, SerialNumbersAndParts)
     EXPECT_THROW(EncodeDate(2023, 2, 29), EConvertError);
 }
 
+// Serials without a whole number of days, or beyond the year 9999, were converted to
+// integers regardless (undefined behaviour).
+TEST(DateTime, SerialsOutsideTheCalendarAreConvertErrors)
+{
+    EXPECT_EQ(DateTimeToStr(EncodeDate(1, 1, 1)), "01/01/0001");
+    EXPECT_EQ(DateTimeToStr(EncodeDate(9999, 12, 31) + EncodeTime(23, 59, 59, 999)), "31/12/9999 23:59:59");
+    const std::pair<double, const char*> cases[] = {
+        {std::nan(""), "'NAN' is not a valid date and time"},
+        {HUGE_VAL, "'INF' is not a valid date and time"},
+        {-HUGE_VAL, "'-INF' is not a valid date and time"},
+        {9.3e18, "'9.3E+18' is not a valid date and time"},
+        {-1e300, "'-1E+300' is not a valid date and time"},
+        {EncodeDate(9999, 12, 31) + 1, "'2958466' is not a valid date and time"},
+        {EncodeDate(1, 1, 1) - 1, "'-693594' is not a valid date and time"},
+        // Rounds up to the first millisecond of the year 10000.
+        {EncodeDate(9999, 12, 31) + 0.9999999999, "'2958466' is not a valid date and time"},
+    };
+    for (const auto& [serial, message] : cases) {
+        try {
+            FormatDateTime("yyyy dddd", serial);
+            ADD_FAILURE() << serial;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
+        EXPECT_THROW(DecodeDateTime(serial), EConvertError);
+    }
+}
+
 TEST(DateTime, DefaultTextLeavesOutMidnight)
 {
     const TDateTime day = EncodeDate(2025, 4, 6);
@@ -92,6 +138,11 @@ TEST(DateTime, DefaultTextLeavesOutMidnight)
 
 TEST(DateTime, ParsesItsOwnText)
 {
+    // Before 1899-12-30 the time counts away from zero: it was added, giving the next day's
+    // complement ("31/12/0999 23:05" read back as "01/01/1000 00:55:00").
+    for (const char* text : {"31/12/0999 23:05:00", "29/12/1899 06:00:00", "30/12/1899 06:00:00"})
+        EXPECT_EQ(DateTimeToStr(StrToDateTime(text)), text);
+    EXPECT_EQ(EncodeDateTime({1899, 12, 29, 6, 0, 0, 0}), -1.25);
     const TDateTime value = EncodeDate(2025, 4, 6) + EncodeTime(9, 5, 7);
     EXPECT_EQ(StrToDateTime(DateTimeToStr(value)), value);
     EXPECT_EQ(StrToDateTime("6/4/2025"), EncodeDate(2025, 4, 6));

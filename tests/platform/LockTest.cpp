@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
+#include <unistd.h>
 
 namespace tarnwick::os {
 namespace {
@@ -86,17 +88,40 @@ TEST_F(ExclusiveFileTest, AMissingFolderIsReported)
 class NamedLockTest : public ::testing::Test {
 protected:
     test::TempFolder temp;
-    test::ScopedEnvironment tmpdir{"TMPDIR", temp.Path().string()};
+    test::ScopedEnvironment lockDir{"TARNWICK_LOCK_DIR", temp.Path().string()};
     const std::string name = R"(__SRV01_VexholmTaxationShareDir_filetest.tst)";
 };
 
-TEST_F(NamedLockTest, LivesInTheTemporaryFolder)
+TEST_F(NamedLockTest, LivesInTheLockFolder)
 {
     EXPECT_EQ(TFlockNamedLocks::LockFileOf(name), temp.Path().string() + "/tarnwick-" + name);
     EXPECT_EQ(TFlockNamedLocks::LockFileOf("C:/x"), temp.Path().string() + "/tarnwick-C:_x");
     std::string longName(400, 'n');
     EXPECT_LT(TFlockNamedLocks::LockFileOf(longName).size(), temp.Path().string().size() + 200);
     EXPECT_NE(TFlockNamedLocks::LockFileOf(longName), TFlockNamedLocks::LockFileOf(longName + "x"));
+}
+
+// Accounts have temporary folders of their own; a lock kept there excluded nobody else.
+TEST(NamedLock, ExcludesProgramsWhoseTemporaryFoldersDiffer)
+{
+    test::ScopedEnvironment lockDir{"TARNWICK_LOCK_DIR", std::nullopt};
+    test::TempFolder holderTemp, ourTemp;
+    const std::string name = "tarnwick-test-" + std::to_string(getpid());
+    const std::string folder = TFlockNamedLocks::LockFolder();
+    EXPECT_TRUE(folder == "/run/lock/" || folder == "/tmp/") << folder;
+
+    auto holder = [&] {
+        test::ScopedEnvironment tmpdir{"TMPDIR", holderTemp.Path().string()};
+        return std::make_unique<ChildProcess>("lockholder", std::vector<std::string>{"named", name});
+    }();
+    ASSERT_EQ(holder->ReadLine(), "locked");
+    test::ScopedEnvironment tmpdir{"TMPDIR", ourTemp.Path().string()};
+    auto lock = NamedLocks().Open(name);
+    EXPECT_FALSE(lock->Acquire(0));
+    holder.reset();
+    EXPECT_TRUE(lock->Acquire(0));
+    lock.reset();
+    std::filesystem::remove(TFlockNamedLocks::LockFileOf(name));
 }
 
 TEST_F(NamedLockTest, OneHolderAtATimeWithinAProcess)

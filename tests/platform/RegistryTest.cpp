@@ -78,6 +78,10 @@ TEST(RegistryHive, RefusesTextThatIsNotAnExport)
         {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"N\"=\"open\r\n", "line 3"},
         {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"N\"=dword:1234567890\r\n",
          "line 3"},
+        // A continuation with no line left to continue has lost the rest of its value.
+        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=hex:01,\\\r\n", "line 3"},
+        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=hex:01,\\\r\n  02,\\",
+         "line 4"},
     };
     for (const auto& [text, where] : cases) {
         try {
@@ -86,6 +90,35 @@ TEST(RegistryHive, RefusesTextThatIsNotAnExport)
         } catch (const ERegistryException& error) {
             EXPECT_EQ(error.Message(),
                       std::string("The registry file \"/x/u.reg\" is not valid at ") + where);
+        }
+    }
+}
+
+// A key path of that many components below the root.
+std::string DeepPath(std::size_t depth)
+{
+    std::string path;
+    for (std::size_t i = 0; i < depth; ++i) path += (i == 0 ? "" : "\\") + std::string("k");
+    return path;
+}
+
+TEST(RegistryHive, KeysNestDeepAsTheWindowsRegistryAllowsAndNoDeeper)
+{
+    const std::string header = "Windows Registry Editor Version 5.00\r\n\r\n";
+    auto deepest = TRegistryHive::Parse(HKEY_CURRENT_USER,
+                                        header + "[HKEY_CURRENT_USER\\" + DeepPath(512) + "]\r\n", "t");
+    ASSERT_NE(deepest.Find(DeepPath(512)), nullptr);
+    EXPECT_EQ(TRegistryHive::Parse(HKEY_CURRENT_USER, deepest.Text(), "t").Text(), deepest.Text());
+    EXPECT_THROW(deepest.Ensure(DeepPath(513)), ERegistryException);
+
+    // Far deeper trees exhausted the stack; they are damaged files now.
+    for (std::size_t depth : {513, 30000}) {
+        try {
+            TRegistryHive::Parse(HKEY_CURRENT_USER,
+                                 header + "[HKEY_CURRENT_USER\\" + DeepPath(depth) + "]\r\n", "t");
+            ADD_FAILURE() << depth;
+        } catch (const ERegistryException& error) {
+            EXPECT_EQ(error.Message(), "The registry file \"t\" is not valid at line 3");
         }
     }
 }
@@ -137,12 +170,40 @@ TEST(FileRegistryStore, ADamagedFileIsReportedAndNeverOverwritten)
     EXPECT_EQ(FileText(sandbox.UserFile()), damaged);
 }
 
-TEST(FileRegistryStore, RefusesTextWithLineBreaks)
+// A value continued past the end of the file used to keep its backslash: the next write put
+// a value after it, and the read after that joined the two.
+TEST(FileRegistryStore, ADanglingContinuationIsADamagedFileNoWriteTouches)
 {
     test::RegistrySandbox sandbox;
-    EXPECT_THROW(RegistryStore().WriteValue(HKEY_CURRENT_USER, "A", "N", TRegistryValue::String("a\r\nb")),
+    const std::string damaged = "Windows Registry Editor Version 5.00\r\n\r\n"
+                                "[HKEY_CURRENT_USER\\Software\\Vexholm\\Vexholm Taxation]\r\n"
+                                "\"DefaultDataset\"=dword:00000007\r\n"
+                                "\"Bin\"=hex:01,02,\\\r\n";
+    std::filesystem::create_directories(std::filesystem::path(sandbox.UserFile()).parent_path());
+    WriteFileText(sandbox.UserFile(), damaged);
+    TRegistry registry(HKEY_CURRENT_USER);
+    EXPECT_THROW(registry.OpenKey("Software\\Vexholm\\Vexholm Taxation", false), ERegistryException);
+    EXPECT_THROW(RegistryStore().WriteValue(HKEY_CURRENT_USER, "Software\\Vexholm\\Vexholm Taxation",
+                                            "DataSource", TRegistryValue::String("SRV01\\TAX")),
                  ERegistryException);
-    EXPECT_FALSE(RegistryStore().KeyExists(HKEY_CURRENT_USER, "A"));
+    EXPECT_THROW(RegistryStore().CreateKey(HKEY_CURRENT_USER, "Elsewhere"), ERegistryException);
+    EXPECT_EQ(FileText(sandbox.UserFile()), damaged);
+}
+
+TEST(FileRegistryStore, RefusesWhatTheFileCannotHoldAsGiven)
+{
+    test::RegistrySandbox sandbox;
+    auto& store = RegistryStore();
+    EXPECT_THROW(store.WriteValue(HKEY_CURRENT_USER, "A", "N", TRegistryValue::String("a\r\nb")),
+                 ERegistryException);
+    EXPECT_THROW(store.WriteValue(HKEY_CURRENT_USER, "A", "N\nM", TRegistryValue::DWord(1)),
+                 ERegistryException);
+    EXPECT_THROW(store.CreateKey(HKEY_CURRENT_USER, "A\\B\rC"), ERegistryException);
+    EXPECT_THROW(store.WriteValue(HKEY_CURRENT_USER, "A", "Bin", {TRegistryValueKind::Other, "hex:01,\\", 0}),
+                 ERegistryException);
+    EXPECT_THROW(store.CreateKey(HKEY_CURRENT_USER, DeepPath(513)), ERegistryException);
+    EXPECT_FALSE(store.KeyExists(HKEY_CURRENT_USER, "A"));
+    EXPECT_FALSE(std::filesystem::exists(sandbox.UserFile()));
 }
 
 TEST(FileRegistryStore, WritersInSeveralProcessesLoseNothing)

@@ -196,6 +196,21 @@ TEST_F(SimControls, ServerFactsFollowTheirSettings)
               "database is not in a state that allows access checks.");
 }
 
+// "C:\.." climbed out of the simulated disk, so a batch could back up over any file.
+TEST_F(SimControls, ServerPathsStayOnTheSimulatedDisk)
+{
+    const std::filesystem::path disk = server.Root() / "SRV01" / "disk";
+    EXPECT_EQ(server->DiskPath("C:\\..\\..\\..\\x.bak"), disk / "c" / "x.bak");
+    EXPECT_EQ(server->DiskPath("C:/a/../../../b/x.bak"), disk / "c" / "b" / "x.bak");
+    EXPECT_EQ(server->DiskPath("E:\\a\\..\\b\\./x.bak"), disk / "e" / "b" / "x.bak");
+    TADOConnection admin;
+    admin.SetConnectionString(server.ConnectionString("TaxAdmin", "master"));
+    server->MakeFolder("C:\\Backups");
+    admin.Execute("BACKUP DATABASE [TaxMaster] TO DISK = 'C:\\Backups\\..\\..\\..\\..\\escaped.bak'");
+    EXPECT_TRUE(std::filesystem::exists(disk / "c" / "escaped.bak"));
+    EXPECT_FALSE(std::filesystem::exists(server.Root().parent_path() / "escaped.bak"));
+}
+
 TEST_F(SimControls, LocalNamesFindTheServerOfThisComputer)
 {
     const std::string computer = os::MachineIdentity().ComputerName();

@@ -105,6 +105,8 @@ void TSuiteSandbox::Activate() const
     set("TARNWICK_COMMON_APPDATA", CommonAppData());
     set("TARNWICK_SIM_ROOT", SimRoot());
     set("TMPDIR", TempFolder());
+    // The sandbox stands for a machine of its own, its named locks too.
+    set("TARNWICK_LOCK_DIR", TempFolder());
     // Services made before the switch read their places again.
     os::SetPathMapper(nullptr);
     os::SetRegistryStore(nullptr);

@@ -5,10 +5,19 @@
 #include "platform/core/Strings.h"
 
 #include <charconv>
+#include <string>
+#include <vector>
 
 namespace tarnwick {
 
 namespace {
+
+bool IsOneOf(std::string_view text, const std::vector<std::string>& texts)
+{
+    for (const auto& candidate : texts)
+        if (SameText(text, candidate)) return true;
+    return false;
+}
 
 bool ReadsAsNumber(std::string_view text, double& number)
 {
@@ -28,11 +37,11 @@ bool TryStrToBool(std::string_view text, bool& value)
         value = number != 0;
         return true;
     }
-    if (SameText(text, "True")) {
+    if (IsOneOf(text, FormatSettings().TrueBoolStrs)) {
         value = true;
         return true;
     }
-    if (SameText(text, "False")) {
+    if (IsOneOf(text, FormatSettings().FalseBoolStrs)) {
         value = false;
         return true;
     }

@@ -5,8 +5,9 @@
 namespace tarnwick {
 
 // The standard reading of a setting as a Boolean: a number is true when it is not zero;
-// otherwise "True" or "False" in any letter case. EConvertError
-// "'<text>' is not a valid boolean value" for anything else, the empty text too.
+// otherwise one of the format settings' true or false texts in any letter case ("True" and
+// "False" until start-up fixes the lists). EConvertError "'<text>' is not a valid boolean
+// value" for anything else.
 bool StrToBool(std::string_view text);
 bool TryStrToBool(std::string_view text, bool& value);
 

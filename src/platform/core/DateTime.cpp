@@ -16,6 +16,9 @@ namespace {
 
 constexpr long long DaysFrom1970To1899_12_30 = -25569; // 1899-12-30 is 25569 days before 1970
 constexpr double MsPerDay = 86400000.0;
+// The serials of 0001-01-01 and 9999-12-31, the days a date can have.
+constexpr long long FirstDay = -693593;
+constexpr long long LastDay = 2958465;
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
 long long DaysFromCivil(long long y, unsigned m, unsigned d)
@@ -177,12 +180,20 @@ TDateTime EncodeTime(int hour, int minute, int second, int millisecond)
 
 TDateTime EncodeDateTime(const TDateParts& parts)
 {
-    return EncodeDate(parts.Year, parts.Month, parts.Day) +
-           EncodeTime(parts.Hour, parts.Minute, parts.Second, parts.Millisecond);
+    // Before 1899-12-30 the serial is negative and its fraction counts away from zero, as
+    // DecodeDateTime reads it.
+    const TDateTime date = EncodeDate(parts.Year, parts.Month, parts.Day);
+    const TDateTime time = EncodeTime(parts.Hour, parts.Minute, parts.Second, parts.Millisecond);
+    return date < 0 ? date - time : date + time;
 }
 
 TDateParts DecodeDateTime(TDateTime value)
 {
+    // Checked before any conversion to a whole number: NaN, infinities and huge serials
+    // have none.
+    auto invalid = [value] { return EConvertError(Format("'%g' is not a valid date and time", {value})); };
+    if (!(value > static_cast<double>(FirstDay - 1) && value < static_cast<double>(LastDay + 1)))
+        throw invalid();
     TDateParts p;
     long long days = static_cast<long long>(std::trunc(value));
     auto ms = static_cast<long long>(std::llround(std::fabs(value - static_cast<double>(days)) * MsPerDay));
@@ -190,6 +201,7 @@ TDateParts DecodeDateTime(TDateTime value)
         ms -= static_cast<long long>(MsPerDay);
         days += value < 0 ? -1 : 1;
     }
+    if (days < FirstDay || days > LastDay) throw invalid();
     CivilFromDays(days + DaysFrom1970To1899_12_30, p.Year, p.Month, p.Day);
     p.Millisecond = static_cast<int>(ms % 1000);
     p.Second = static_cast<int>(ms / 1000 % 60);

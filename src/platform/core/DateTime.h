@@ -23,6 +23,8 @@ struct TDateParts {
 TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond = 0);
 TDateTime EncodeDateTime(const TDateParts& parts);
+// EConvertError "'<value>' is not a valid date and time" for a serial outside the years 1
+// to 9999, NaN or an infinity; so for the texts below too.
 TDateParts DecodeDateTime(TDateTime value);
 
 // Patterns: yyyy yy m mm mmm mmmm d dd ddd dddd h hh n nn s ss z zzz, "/" and ":" as the

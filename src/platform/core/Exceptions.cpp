@@ -1,5 +1,11 @@
 #include "platform/core/Exceptions.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
 namespace tarnwick {
 
 void ThrowListIndexError(long long index)
@@ -27,7 +33,13 @@ std::string ClassNameOf(const std::exception_ptr& error)
     } catch (const Exception& e) {
         return e.ClassName();
     } catch (...) {
-        return "Exception";
+        // Errors of the C++ runtime and libraries go by their own type, "std::out_of_range".
+        const std::type_info* type = abi::__cxa_current_exception_type();
+        if (!type) return "Unknown";
+        int status = 0;
+        const std::unique_ptr<char, decltype(&std::free)> name(
+            abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), &std::free);
+        return status == 0 && name ? std::string(name.get()) : std::string(type->name());
     }
 }
 

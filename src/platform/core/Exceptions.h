@@ -47,7 +47,8 @@ public:
 // Raises the list's index error, "List index out of bounds (n)".
 [[noreturn]] void ThrowListIndexError(long long index);
 
-// Message and class name of any error, including ones not derived from Exception.
+// Message and class name of any error. An error not derived from Exception goes by its C++
+// type ("std::bad_alloc"), so it is never taken for one of the system's own.
 std::string MessageOf(const std::exception_ptr& error);
 std::string ClassNameOf(const std::exception_ptr& error);
 

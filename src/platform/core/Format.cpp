@@ -26,6 +26,10 @@ TFormatSettings SetFormatSettings(TFormatSettings settings)
 
 namespace {
 
+// Widths, precisions and indexes above this are mistakes, not layouts: a pattern taken from
+// data must not make a gigabyte of padding.
+constexpr int LargestPatternNumber = 9999;
+
 [[noreturn]] void Invalid(std::string_view pattern)
 {
     throw EConvertError("Format '" + std::string(pattern) + "' invalid or incompatible with argument");
@@ -114,6 +118,7 @@ std::string Format(std::string_view pattern, std::initializer_list<FormatArg> ar
             number = 0;
             while (i < pattern.size() && pattern[i] >= '0' && pattern[i] <= '9') {
                 number = number * 10 + (pattern[i++] - '0');
+                if (number > LargestPatternNumber) Invalid(pattern);
                 any = true;
             }
             return any;

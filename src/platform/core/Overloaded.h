@@ -6,5 +6,7 @@ namespace tarnwick {
 template <typename... TCases> struct TOverloaded : TCases... {
     using TCases::operator()...;
 };
+// clang 14 does not deduce an aggregate's arguments by itself.
+template <typename... TCases> TOverloaded(TCases...) -> TOverloaded<TCases...>;
 
 } // namespace tarnwick

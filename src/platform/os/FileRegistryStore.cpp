@@ -140,6 +140,9 @@ std::optional<TRegistryValue> TFileRegistryStore::ReadValue(TRegistryRoot root, 
 void TFileRegistryStore::WriteValue(TRegistryRoot root, std::string_view key, std::string_view name,
                                     const TRegistryValue& value)
 {
+    // Other kinds are kept only as a file holds them; text made up for one might not read back.
+    if (value.Kind == TRegistryValueKind::Other)
+        throw ERegistryException(Format("Failed to set data for '%s'", {name}));
     Update(root, [&](TRegistryHive& hive) {
         TRegistryHive::SetValue(hive.Ensure(key), name, value);
         return true;

@@ -3,9 +3,10 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/ServiceSlot.h"
+#include "platform/os/Environment.h"
 #include "platform/os/FileHandle.h"
 #include "platform/os/LocalNames.h"
-#include "platform/os/SystemFolders.h"
+#include "platform/os/PathMapper.h"
 #include "platform/os/SystemError.h"
 
 #include <cerrno>
@@ -86,6 +87,13 @@ TFlockNamedLocks::TFlockNamedLocks(TSleep sleep, std::chrono::milliseconds pollI
 {
 }
 
+std::string TFlockNamedLocks::LockFolder()
+{
+    if (auto folder = EnvironmentVariable("TARNWICK_LOCK_DIR"))
+        return IncludeTrailingPathDelimiter(AnsiFromLocalName(*folder));
+    return access("/run/lock", W_OK | X_OK) == 0 ? "/run/lock/" : "/tmp/";
+}
+
 std::string TFlockNamedLocks::LockFileOf(std::string_view name)
 {
     std::string safe;
@@ -96,7 +104,7 @@ std::string TFlockNamedLocks::LockFileOf(std::string_view name)
         for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
         safe = safe.substr(0, LongestName) + "-" + HexOf(hash);
     }
-    return SpecialFolders().TempFolder() + "tarnwick-" + safe;
+    return LockFolder() + "tarnwick-" + safe;
 }
 
 std::unique_ptr<INamedLock> TFlockNamedLocks::Open(std::string_view name)

@@ -25,8 +25,9 @@ public:
     virtual std::unique_ptr<INamedLock> Open(std::string_view name) = 0;
 };
 
-// The lock of a name is a file in the temporary folder locked with flock; the wait polls,
-// sleeping through the given function between tries.
+// The lock of a name is a file in a machine-wide folder locked with flock, so programs of
+// accounts with different temporary folders exclude each other; the wait polls, sleeping
+// through the given function between tries.
 class TFlockNamedLocks : public INamedLocks {
 public:
     using TSleep = std::function<void(std::chrono::milliseconds)>;
@@ -34,8 +35,11 @@ public:
                               std::chrono::milliseconds pollInterval = std::chrono::milliseconds(10));
     std::unique_ptr<INamedLock> Open(std::string_view name) override;
 
-    // The file that stands for a name: the temporary folder, "tarnwick-", and the name with
-    // "/" and other characters a file name cannot hold made "_".
+    // $TARNWICK_LOCK_DIR, else /run/lock when this account may write there, else /tmp; with a
+    // trailing "/".
+    static std::string LockFolder();
+    // The file that stands for a name: the lock folder, "tarnwick-", and the name with "/"
+    // and other characters a file name cannot hold made "_".
     static std::string LockFileOf(std::string_view name);
 
 private:

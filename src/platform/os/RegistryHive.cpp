@@ -12,6 +12,9 @@ namespace {
 
 constexpr std::string_view Header = "Windows Registry Editor Version 5.00";
 constexpr std::string_view OldHeader = "REGEDIT4";
+// The Windows registry's own limit. Every key of the export names its whole path, so the
+// text of a deeper tree would grow with the square of its depth.
+constexpr std::size_t MaxKeyDepth = 512;
 
 struct TParseError {};
 
@@ -81,7 +84,8 @@ std::string ValueText(const TRegistryValue& value)
     return value.Text;
 }
 
-void AppendKey(const TRegistryHive::TKey& key, const std::string& path, bool top, std::string& text)
+// path holds the key's own path; each subkey extends it in place and gives it back.
+void AppendKey(const TRegistryHive::TKey& key, std::string& path, bool top, std::string& text)
 {
     if (!top || !key.Values.empty()) {
         text += "[" + path + "]\r\n";
@@ -90,8 +94,15 @@ void AppendKey(const TRegistryHive::TKey& key, const std::string& path, bool top
                     ValueText(value.Value) + "\r\n";
         text += "\r\n";
     }
-    for (const auto& sub : key.SubKeys) AppendKey(*sub, path + "\\" + sub->Name, false, text);
+    const std::size_t length = path.size();
+    for (const auto& sub : key.SubKeys) {
+        path += "\\" + sub->Name;
+        AppendKey(*sub, path, false, text);
+        path.resize(length);
+    }
 }
+
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 using TKey = TRegistryHive::TKey;
 
@@ -139,7 +150,9 @@ TRegistryHive TRegistryHive::Parse(TRegistryRoot root, std::string_view text, st
                 if (!StartsText(rootName, path) ||
                     (path.size() > rootName.size() && path[rootName.size()] != '\\'))
                     throw TParseError{};
-                current = &hive.Ensure(path.substr(rootName.size()));
+                path.remove_prefix(rootName.size());
+                if (SplitKeyPath(path).size() > MaxKeyDepth) throw TParseError{};
+                current = &hive.Ensure(path);
             } else {
                 if (!current) throw TParseError{};
                 std::size_t pos = 0;
@@ -155,9 +168,12 @@ TRegistryHive TRegistryHive::Parse(TRegistryRoot root, std::string_view text, st
                     value = TRegistryValue::DWord(ReadDWord(data.substr(6)));
                 } else {
                     value = {TRegistryValueKind::Other, std::string(data), 0};
-                    // Binary and other kinds go on over lines ending in a backslash.
-                    while (!value.Text.empty() && value.Text.back() == '\\' && i + 1 < lines.size())
+                    // Binary and other kinds go on over lines ending in a backslash; one that
+                    // ends the file has lost its rest.
+                    while (!value.Text.empty() && value.Text.back() == '\\') {
+                        if (i + 1 == lines.size()) throw TParseError{};
                         value.Text += "\r\n" + TrimRight(lines[++i]);
+                    }
                 }
                 SetValue(*current, name, value);
             }
@@ -173,7 +189,8 @@ TRegistryHive TRegistryHive::Parse(TRegistryRoot root, std::string_view text, st
 std::string TRegistryHive::Text() const
 {
     std::string text = std::string(Header) + "\r\n\r\n";
-    AppendKey(top_, RootName(root_), true, text);
+    std::string path = RootName(root_);
+    AppendKey(top_, path, true, text);
     return text;
 }
 
@@ -187,8 +204,11 @@ TRegistryHive::TKey* TRegistryHive::Find(std::string_view path)
 
 TRegistryHive::TKey& TRegistryHive::Ensure(std::string_view path)
 {
+    const TStringList parts = SplitKeyPath(path);
+    if (parts.size() > MaxKeyDepth || std::any_of(parts.begin(), parts.end(), HasLineBreak))
+        throw ERegistryException(Format("Failed to create key %s", {path}));
     TKey* key = &top_;
-    for (const std::string& part : SplitKeyPath(path)) {
+    for (const std::string& part : parts) {
         TKey* sub = FindSubKey(*key, part);
         if (!sub) {
             key->SubKeys.push_back(std::make_unique<TKey>());
@@ -225,7 +245,7 @@ TRegistryHive::TNamedValue* TRegistryHive::FindValue(TKey& key, std::string_view
 void TRegistryHive::SetValue(TKey& key, std::string_view name, const TRegistryValue& value)
 {
     // A line break cannot be written in the export's one-line text form.
-    if (value.Kind == TRegistryValueKind::String && value.Text.find_first_of("\r\n") != std::string::npos)
+    if (HasLineBreak(name) || (value.Kind == TRegistryValueKind::String && HasLineBreak(value.Text)))
         throw ERegistryException(Format("Failed to set data for '%s'", {name}));
     if (TNamedValue* existing = FindValue(key, name)) {
         existing->Value = value;

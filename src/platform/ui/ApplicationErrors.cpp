@@ -13,17 +13,19 @@ TApplicationErrorHandler& Current()
     static TApplicationErrorHandler handler;
     return handler;
 }
+} // namespace
 
-void ShowInErrorBox(const std::exception_ptr& error)
+void ShowException(const std::exception_ptr& error)
 {
     TMessageBoxRequest box;
     box.Kind = TMsgDlgType::mtError;
     box.Caption = Toolkit().ApplicationTitle();
     box.Text = MessageOf(error);
+    // A message that does not end in punctuation (or a line break) gets its full stop.
+    if (!box.Text.empty() && static_cast<unsigned char>(box.Text.back()) > '.') box.Text += '.';
     box.LiteralText = true;
     Toolkit().MessageBox(box);
 }
-} // namespace
 
 TApplicationErrorHandler SetApplicationErrorHandler(TApplicationErrorHandler handler)
 {
@@ -37,7 +39,7 @@ void HandleApplicationError(std::exception_ptr error) noexcept
         if (Current())
             Current()(error);
         else
-            ShowInErrorBox(error);
+            ShowException(error);
     } catch (...) {
         std::fprintf(stderr, "Error while handling \"%s\": %s\n", MessageOf(error).c_str(),
                      MessageOf(std::current_exception()).c_str());

@@ -30,6 +30,7 @@ class IToolkit {
 public:
     virtual ~IToolkit() = default;
 
+    // The title the program set, else DefaultApplicationTitle of the program file.
     virtual std::string ApplicationTitle() const = 0;
     virtual void SetApplicationTitle(std::string_view title) = 0;
 
@@ -69,6 +70,11 @@ public:
     virtual std::unique_ptr<IConfirmBackupView> NewConfirmBackupView(IConfirmBackupEvents& events,
                                                                      IUtilityWindow& owner) = 0;
 };
+
+// The application's title before the program sets its own: the program file's name without
+// folder and extension, every letter after the first in lower case ("TARNWICK.EXE" gives
+// "Tarnwick").
+std::string DefaultApplicationTitle(std::string_view programFile);
 
 // The toolkit in place. EInvalidOperation when none has been put in place.
 IToolkit& Toolkit();

@@ -4,6 +4,7 @@
 #include "platform/os/SystemFolders.h"
 #include "support/platform/PathSandbox.h"
 #include "support/platform/RegistrySandbox.h"
+#include "support/platform/ScopedEnvironment.h"
 #include "support/platform/ScopedService.h"
 
 #include <memory>
@@ -30,8 +31,9 @@ public:
 };
 
 // Everything of the machine a test may touch, in temporary folders: the share and drive
-// roots, both registry files, a temporary and a common application-data folder, and the
-// machine's names (SRV01, jbloggs). The machine's own services return when it goes.
+// roots, both registry files, a temporary and a common application-data folder, the folder
+// of the named locks (the temporary one), and the machine's names (SRV01, jbloggs). The
+// machine's own services return when it goes.
 class OsSandbox {
 public:
     OsSandbox();
@@ -42,6 +44,7 @@ public:
     std::shared_ptr<FixedMachineIdentity> Identity = std::make_shared<FixedMachineIdentity>();
 
 private:
+    ScopedEnvironment lockFolder_{"TARNWICK_LOCK_DIR", Paths.MakeFolder("tmp")};
     TScopedService<&os::SetSpecialFolders> folders_{Folders};
     TScopedService<&os::SetMachineIdentity> identity_{Identity};
 };

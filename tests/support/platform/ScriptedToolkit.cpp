@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/MainThreadQueue.h"
+#include "platform/os/Process.h"
 
 #include <gtest/gtest.h>
 
@@ -296,10 +297,15 @@ std::optional<ScriptedToolkit::TAnswer> ScriptedToolkit::NextAnswer(TDialogKind 
     return answer;
 }
 
+std::string ScriptedToolkit::ApplicationTitle() const
+{
+    return title_ ? *title_ : ui::DefaultApplicationTitle(os::ProgramFileName());
+}
+
 void ScriptedToolkit::SetApplicationTitle(std::string_view title)
 {
-    title_ = title;
-    AddTrace("Application title: " + title_);
+    title_ = std::string(title);
+    AddTrace("Application title: " + *title_);
 }
 
 ui::TModalResult ScriptedToolkit::MessageBox(const ui::TMessageBoxRequest& request)

@@ -146,7 +146,7 @@ public:
     TScriptedConfirmBackupState* ConfirmBackup() const { return confirmBackup_.get(); }
 
     // ui::IToolkit
-    std::string ApplicationTitle() const override { return title_; }
+    std::string ApplicationTitle() const override;
     void SetApplicationTitle(std::string_view title) override;
     ui::TModalResult MessageBox(const ui::TMessageBoxRequest& request) override;
     std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
@@ -188,7 +188,7 @@ private:
     std::vector<TRecordedDialog> dialogs_;
     TStringList trace_;
     std::vector<ui::TCursor> cursorChanges_;
-    std::string title_;
+    std::optional<std::string> title_;
     ui::TCursor cursor_ = ui::TCursor::crDefault;
     bool terminated_ = false;
     int pumps_ = 0;

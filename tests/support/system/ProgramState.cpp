@@ -2,6 +2,7 @@
 
 #include "db/TaxModule.h"
 #include "diag/CrashReportEngine.h"
+#include "diag/CrashReportSetup.h"
 #include "platform/core/Format.h"
 #include "platform/os/CommandLine.h"
 #include "platform/os/Process.h"
@@ -19,6 +20,7 @@ void ResetProgramState()
     ResetToolLock();
     ResetVersionSuffix();
     ResetCrashReportEngine();
+    ResetErrorReporting();
     FinaliseAppInfo();
     ResetSuiteEnvironment();
     os::SetCommandLineArgs({});

@@ -3,7 +3,8 @@
 namespace tarnwick::test {
 
 // Forgets everything the program keeps for its whole run, as if it had never started: the
-// database module, the tool lock, the version suffix, the crash-report engine, the application
+// database module, the tool lock, the version suffix, the crash-report engine and the error
+// reporting set up at start-up, the application
 // information, the suite environment with its status and registry object, the command
 // line, the program file's name and the format settings.
 void ResetProgramState();

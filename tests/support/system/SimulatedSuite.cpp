@@ -26,7 +26,8 @@ constexpr const char* SandboxVariables[] = {"TARNWICK_UNC_ROOT",
                                             "TARNWICK_REGISTRY_MACHINE",
                                             "TARNWICK_COMMON_APPDATA",
                                             "TARNWICK_SIM_ROOT",
-                                            "TMPDIR"};
+                                            "TMPDIR",
+                                            "TARNWICK_LOCK_DIR"};
 
 std::vector<std::unique_ptr<ScopedEnvironment>> SandboxEnvironment()
 {

@@ -101,7 +101,8 @@ std::filesystem::path MapServerPath(const std::filesystem::path& diskRoot, std::
     const std::filesystem::path root = path;
     std::size_t start = 0;
     while (start <= rest.size()) {
-        const std::size_t end = rest.find('\\', start);
+        // Windows takes "/" for "\\" too.
+        const std::size_t end = rest.find_first_of("\\/", start);
         const std::string part =
             rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (part == "..") {

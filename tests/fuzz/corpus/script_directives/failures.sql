@@ -1,0 +1,2 @@
+PRINT '[RUN_AGAINST_DATASETS]='
+--[PROMPT]%X%;too few
