@@ -127,7 +127,6 @@ int main(int argc, char** argv)
         // The SQL client goes last, after the toolkit, on every way out.
         const ScopeGuard releaseSqlClient([] { sql::SetDriver(nullptr); });
         if (options.Version) {
-            const TProgram program({});
             std::cout << Utf8FromAnsi(VersionText());
             return ecCompleted;
         }

@@ -1,6 +1,8 @@
 #include "app/ProgramOptions.h"
 
+#include "platform/core/ScopeGuard.h"
 #include "suite/AppInfo.h"
+#include "suite/SuiteEnvironment.h"
 
 #include <array>
 #include <utility>
@@ -150,6 +152,12 @@ std::string UsageText()
 
 std::string VersionText()
 {
+    // Worked out for this text alone: no program runs.
+    InitialiseAppInfo();
+    const ScopeGuard forget([] {
+        FinaliseAppInfo();
+        FinaliseSuiteEnvironment();
+    });
     const std::string fileVersion = GetAppFileVersion();
     return GetAppDescription() + "\nFile version " + fileVersion + "\nDisplay version " +
            FormatVersionText(fileVersion) + "\n";

@@ -38,8 +38,8 @@ TProgramOptions ParseProgramOptions(const TStringList& arguments);
 std::string UsageText();
 
 // What --version prints: the file description, file version and display version from the
-// program's version information, one a line. The application information must be worked
-// out first.
+// program's version information, one a line. For a program that does not start: the
+// application information is worked out for it and forgotten after.
 std::string VersionText();
 
 } // namespace tarnwick

@@ -2,6 +2,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/MainThreadQueue.h"
+#include "platform/os/Process.h"
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "unattended/UnattendedConfirmBackupView.h"
@@ -90,6 +91,11 @@ TUnattendedToolkit::~TUnattendedToolkit()
         errors_.Line("Tarnwick: " + IntToStr(static_cast<long long>(unused)) +
                      " line(s) of the answers file from line " + IntToStr(answers_.NextLine()) +
                      " on were not used.");
+}
+
+std::string TUnattendedToolkit::ApplicationTitle() const
+{
+    return title_ ? *title_ : ui::DefaultApplicationTitle(os::ProgramFileName());
 }
 
 std::optional<TAnswerSheet::TAnswer> TUnattendedToolkit::NextAnswer(const TQuestion& question)

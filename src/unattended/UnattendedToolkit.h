@@ -55,8 +55,8 @@ public:
     const TWindowRecord* Window() const { return window_.get(); }
 
     // ui::IToolkit
-    std::string ApplicationTitle() const override { return title_; }
-    void SetApplicationTitle(std::string_view title) override { title_ = title; }
+    std::string ApplicationTitle() const override;
+    void SetApplicationTitle(std::string_view title) override { title_ = std::string(title); }
     ui::TModalResult MessageBox(const ui::TMessageBoxRequest& request) override;
     std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
                                         std::string_view defaultText) override;
@@ -96,7 +96,7 @@ private:
     TTranscript transcript_;
     TTranscript errors_;
     TOptions options_;
-    std::string title_;
+    std::optional<std::string> title_;
     ui::TCursor cursor_ = ui::TCursor::crDefault;
     bool terminated_ = false;
     bool answersFellShort_ = false;
