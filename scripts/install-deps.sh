@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   unixodbc-dev tdsodbc freetds-bin python3-tds
   libpugixml-dev libsqlite3-dev uuid-dev
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick xdotool
   fonts-liberation fonts-dejavu-core fonts-wine
 )
 

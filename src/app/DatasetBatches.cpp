@@ -1,7 +1,11 @@
 #include "app/DatasetBatches.h"
 
+#include "db/TaxConnections.h"
+#include "db/TaxLogins.h"
+#include "db/VexholmADOConnection.h"
 #include "platform/core/DelimitedList.h"
 #include "platform/core/Format.h"
+#include "platform/ui/ScopedCursor.h"
 
 namespace tarnwick {
 
@@ -34,5 +38,20 @@ TStringList SplitDatasetList(std::string_view value)
 }
 
 std::string DatasetUsePrefix(std::string_view datasetId) { return Format("use [TaxData%s] ", {datasetId}); }
+
+void RunAgainstDatasetBatches(const TStringList& lines, const TStringList& datasetIds,
+                              const TTaxModule& module)
+{
+    // Each batch's text is made once, not once per dataset.
+    const TStringList batches = BatchTexts(lines);
+    for (const auto& id : datasetIds) {
+        const std::string prefix = DatasetUsePrefix(id);
+        const ui::TScopedCursor hourGlass(ui::TCursor::crHourGlass);
+        TVexholmADOConnection connection;
+        connection.SetConnectionString(
+            TTaxConnections::MakeConnectionString(TaxHardPassword, TaxHardUser, "master", module.ServerName));
+        for (const auto& batch : batches) connection.ExecSQL(prefix + batch);
+    }
+}
 
 } // namespace tarnwick

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/TaxModule.h"
 #include "platform/core/Strings.h"
 
 #include <string_view>
@@ -23,5 +24,11 @@ TStringList CatalogueDatasetIds();
 
 // The statement prefix that switches a batch to a dataset's database: "use [TaxData7] ".
 std::string DatasetUsePrefix(std::string_view datasetId);
+
+// Runs the script batch by batch on each dataset's database in turn, as TaxHard on the
+// module's server, each dataset on a connection of its own. The first failing batch ends it;
+// the datasets done before stay done.
+void RunAgainstDatasetBatches(const TStringList& lines, const TStringList& datasetIds,
+                              const TTaxModule& module);
 
 } // namespace tarnwick

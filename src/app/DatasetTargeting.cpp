@@ -1,14 +1,9 @@
 #include "app/CommonDialogs.h"
 #include "app/DatasetBatches.h"
 #include "app/UpgradeForm.h"
-#include "db/TaxConnections.h"
-#include "db/TaxLogins.h"
 #include "db/TaxModule.h"
-#include "db/VexholmADOConnection.h"
 #include "platform/core/Exceptions.h"
 #include "platform/sql/Query.h"
-#include "platform/ui/ScopedCursor.h"
-#include "platform/ui/Toolkit.h"
 
 namespace tarnwick {
 
@@ -39,16 +34,7 @@ void TUpgradeForm::ParseDatasetList(std::string_view value)
 
 void TUpgradeForm::RunAgainstDatasetBatches(const TStringList& lines)
 {
-    // Each batch's text is made once, not once per dataset.
-    const TStringList batches = BatchTexts(lines);
-    for (const auto& id : DatasetIds) {
-        const std::string prefix = DatasetUsePrefix(id);
-        const ui::TScopedCursor hourGlass(ui::TCursor::crHourGlass);
-        TVexholmADOConnection connection;
-        connection.SetConnectionString(TTaxConnections::MakeConnectionString(
-            TaxHardPassword, TaxHardUser, "master", GetTaxModule().ServerName));
-        for (const auto& batch : batches) connection.ExecSQL(prefix + batch);
-    }
+    tarnwick::RunAgainstDatasetBatches(lines, DatasetIds, GetTaxModule());
 }
 
 } // namespace tarnwick

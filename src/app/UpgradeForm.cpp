@@ -1,6 +1,9 @@
 #include "app/UpgradeForm.h"
 
 #include "app/QueryExport.h"
+#include "app/RunSequence.h"
+#include "app/ScriptExecution.h"
+#include "backup/BackupDecision.h"
 #include "db/TaxModule.h"
 #include "platform/ui/Toolkit.h"
 #include "repair/RepairOperations.h"
@@ -37,9 +40,18 @@ TUpgradeForm::~TUpgradeForm() = default;
 
 void TUpgradeForm::FormShow() { LoadScript(); }
 
-// Run drives the whole update; that sequence is not part of this window yet, so the button
-// does nothing.
-void TUpgradeForm::btnUpdateClick() {}
+void TUpgradeForm::btnUpdateClick()
+{
+    RunSequence({CheckUsers, FixesBroken, FullVersion, RestrictedVersions, FriendlyRestriction},
+                {[this](TVexholmADOConnection& connection) { return DecideBackup(connection); },
+                 [this] { RunScript(); }},
+                *window_, *LogWriter);
+}
+
+bool TUpgradeForm::DecideBackup(TVexholmADOConnection& connection)
+{
+    return tarnwick::DecideBackup(connection, NoBackup, *window_, *LogWriter, GetTaxModule());
+}
 
 TBackupOutcome TUpgradeForm::RunBackup(TBackupRestoreInfo& history, int action)
 {
@@ -54,6 +66,15 @@ void TUpgradeForm::RunRepairOperations()
 {
     tarnwick::RunRepairOperations(ScriptLines, *window_, *LogWriter, GetTaxModule());
 }
+
+void TUpgradeForm::RunScript()
+{
+    tarnwick::RunScript(
+        {ScriptLines, Prompts, DatasetIds, SaveResultsToFile, NoQuery, RunAgainstDatasets, FullVersion},
+        *window_, *LogWriter, GetTaxModule());
+}
+
+void TUpgradeForm::CloseModuleConnections() { tarnwick::CloseModuleConnections(GetTaxModule()); }
 
 void TUpgradeForm::FormKeyPress(char key)
 {

@@ -2,6 +2,7 @@
 
 #include "app/ScriptPrompts.h"
 #include "backup/BackupExecution.h"
+#include "db/VexholmADOConnection.h"
 #include "diag/ErrorLevelWriter.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/UtilityWindow.h"
@@ -44,8 +45,15 @@ public:
     void ExportQueryToFile();
     // The repairs the script asks for, after its SQL has run.
     void RunRepairOperations();
+    // Applies the update as the directives chose and tells the user the outcome; failures
+    // are shown and logged, not passed on.
+    void RunScript();
+    // None of the module's connections stays open while the script runs.
+    void CloseModuleConnections();
     // One backup by the suite's backup program for an action of BackupActions.
     TBackupOutcome RunBackup(TBackupRestoreInfo& history, int action);
+    // Whether the script may run: the backup requests and the backups the person agrees to.
+    bool DecideBackup(TVexholmADOConnection& connection);
 
     ui::IUtilityWindow& Window() const { return *window_; }
 

@@ -66,7 +66,12 @@ void TCrashReportEngine::Record(const TCrashReport& report) const
     std::string text = "[" + DateTimeToStr(report.Time) + "] " + report.ClassName + "\r\n";
     for (const auto& line : SplitLines(report.Message)) text += "  " + line + "\r\n";
     text += Format("  Computer: %s, User: %s\r\n\r\n", {report.ComputerName, report.UserName});
-    os::Files().AppendText(ReportFilePath(), text);
+    try {
+        os::Files().AppendText(ReportFilePath(), text);
+    } catch (const EInOutError&) {
+        // A report file that cannot be written costs the record, never the handling of the
+        // error itself: the program still shows and records it on its own paths.
+    }
 }
 
 void TCrashReportEngine::ShowDialog(const TCrashReport& report, const std::string& customMessage) const

@@ -60,9 +60,9 @@ public:
 
     void SetOnNotify(TNotify notify) { notify_ = std::move(notify); }
 
-    // Records the error and shows the dialog as configured. Returns false, having done
-    // nothing, when inactive or when the notification answers that the error is not for the
-    // engine.
+    // Records the error (as far as the report file can be written) and shows the dialog as
+    // configured. Returns false, having done nothing, when inactive or when the notification
+    // answers that the error is not for the engine.
     bool ProcessException(const std::exception_ptr& error);
 
     // The path of the report file in use.

@@ -11,6 +11,8 @@
 #include "suite/AppInfo.h"
 #include "suite/SuiteEnvironment.h"
 
+#include <limits>
+
 namespace tarnwick {
 
 namespace {
@@ -80,7 +82,9 @@ void AppendToErrorsFile(const std::exception_ptr& error)
     try {
         os::TProfileFile file(ErrorsFilePath());
         const TDateTime now = Now();
-        const long long count = file.ReadInteger("Main", "ErrorRecordCount", 0) + 1;
+        const long long last = file.ReadInteger("Main", "ErrorRecordCount", 0);
+        // A hand-edited count that cannot go up starts the numbering again rather than overflowing.
+        const long long count = last < std::numeric_limits<long long>::max() ? last + 1 : 1;
         file.WriteInteger("Main", "ErrorRecordCount", count);
         file.WriteString("ErrorLog " + DateToStr(now), Format("Error[%d]", {count}), RecordValue(error, now));
         file.UpdateFile();

@@ -1,13 +1,12 @@
 #include "app/UpgradeForm.h"
+#include "FormOnSuite.h"
 #include "db/TaxModule.h"
 #include "platform/core/Exceptions.h"
 #include "platform/os/FileService.h"
 #include "platform/os/Resource.h"
 #include "platform/sql/ValueConversion.h"
 #include "platform/sql/sim/SimServer.h"
-#include "support/platform/ScopedService.h"
 #include "support/platform/TempFolder.h"
-#include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -17,32 +16,8 @@ namespace {
 
 using ui::TWindowButton;
 
-// The program started on a simulated suite (server SRV01, three datasets), with the scripted
-// toolkit in place of the screen.
-class UpgradeFormTest : public ::testing::Test {
-protected:
-    // The program carries this script instead of the built-in one.
-    void UseScript(const TStringList& lines)
-    {
-        auto resources = std::make_shared<os::TMemoryResources>();
-        resources->Entries["SQLSCRIPT"] = LinesText(lines);
-        os::SetRawResources(resources);
-    }
-
-    // Makes the window and shows it, which loads and scans the script.
-    std::unique_ptr<TUpgradeForm> ShowForm()
-    {
-        auto form = std::make_unique<TUpgradeForm>();
-        form->Window().Show();
-        return form;
-    }
-
-    sql::sim::TSimServer& Server() { return suite.Server(); }
-
-    test::SimulatedSuite suite;
-    test::ScopedScriptedToolkit& toolkit = suite.Toolkit;
-    test::TScopedService<&os::SetRawResources> resources{nullptr};
-};
+// The program started on a simulated suite, with the scripted toolkit in place of the screen.
+class UpgradeFormTest : public test::FormOnSuite {};
 
 } // namespace
 

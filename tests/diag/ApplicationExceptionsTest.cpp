@@ -19,6 +19,8 @@
 #include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace tarnwick {
 namespace {
@@ -85,10 +87,16 @@ TEST_F(ApplicationExceptionsTest, OnlyThreeClassNamesAreUserExceptions)
 TEST_F(ApplicationExceptionsTest, ADatabaseErrorIsProcessedTwiceRecordedOnceAndShownInTheStandardBox)
 {
     CrashReportEngine().SetDialogOption(FirstOption, false);
+    // Each hand-over, with whether it came in the silent form.
+    std::vector<std::pair<std::string, bool>> handedOver;
+    CrashReportEngine().SetOnNotify([&](const std::exception_ptr& error, bool&) {
+        handedOver.emplace_back(MessageOf(error), Reporting());
+    });
 
     HandleApplicationException(std::make_exception_ptr(EDatabaseError("Timeout expired")));
 
-    EXPECT_EQ(suite.Reported, (TStringList{"Timeout expired", "Timeout expired"}));
+    const std::pair<std::string, bool> dialogForm{"Timeout expired", false};
+    EXPECT_EQ(handedOver, (std::vector{dialogForm, dialogForm}));
     EXPECT_EQ(ErrorsFileRecords(), 1);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].Kind, TMsgDlgType::mtError);
@@ -163,6 +171,27 @@ TEST_F(ApplicationExceptionsTest, WithTheEnginesDialogOnUserMessagesShowPlainlyA
               "The following error has been encountered :\r\n\r\nEDatabaseError : Timeout expired");
     EXPECT_EQ(EngineRecords(), 1u);
     EXPECT_EQ(ErrorsFileRecords(), 0);
+}
+
+// The engine cannot keep its record (its report file is read-only): the error is still
+// recorded in Errors.txt and shown, and a lost connection still ends the program.
+TEST_F(ApplicationExceptionsTest, AnEngineThatCannotWriteItsReportStillLeavesTheErrorHandled)
+{
+    Configure();
+    const std::string reportFile = CrashReportEngine().ReportFilePath();
+    os::Files().WriteText(reportFile, "");
+    ASSERT_TRUE(os::Files().SetReadOnly(reportFile, true));
+
+    Escape(std::make_exception_ptr(EDatabaseError("Timeout expired")));
+    EXPECT_EQ(ErrorsFileRecords(), 1);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].Text, "Timeout expired.");
+
+    Escape(std::make_exception_ptr(EOleException("Connection failure: Read from the server failed")));
+    ASSERT_EQ(suite.Toolkit->Dialogs().size(), 2u);
+    EXPECT_EQ(suite.Toolkit->Dialogs()[1].Dialog, TDialogKind::SQLWarning);
+    EXPECT_TRUE(suite.Toolkit->Terminated());
+    EXPECT_EQ(os::Files().ReadText(reportFile), "");
 }
 
 TEST_F(ApplicationExceptionsTest, ASilentHandOffFromAWindowHandlerStaysQuiet)

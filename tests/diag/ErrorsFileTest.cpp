@@ -91,6 +91,26 @@ TEST_F(ErrorsFileTest, AnEarlierFileIsContinuedAndKeptAsItWas)
                                 "[ErrorLog 07/12/2025]\r\nError[40]=older\r\n");
 }
 
+TEST_F(ErrorsFileTest, ACountThatIsNoNumberOrCannotGoUpStartsTheNumberingAgain)
+{
+    const struct {
+        const char* Count;
+        const char* Next;
+    } cases[] = {{"x", "1"},
+                 {"9223372036854775808", "1"},
+                 {"9223372036854775807", "1"},
+                 {"9223372036854775806", "9223372036854775807"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Count);
+        os::Files().WriteText(Errors, "[Main]\r\nErrorRecordCount=" + std::string(c.Count) + "\r\n");
+        Append("next");
+        EXPECT_EQ(Read(Errors), "[Main]\r\nErrorRecordCount=" + std::string(c.Next) +
+                                    "\r\n[ErrorLog 08/12/2025]\r\nError[" + c.Next + "]=09:30:15" +
+                                    Rest("next") + "\r\n");
+    }
+    EXPECT_TRUE(suite.Toolkit->Dialogs().empty());
+}
+
 TEST_F(ErrorsFileTest, AFileAboveTheLimitIsMovedAsideToTheFirstFreeNumber)
 {
     const struct {
@@ -127,17 +147,22 @@ TEST_F(ErrorsFileTest, AFileThatCannotBeWrittenIsReportedAndTheFailureGoesNoFurt
     os::Files().WriteText(Errors, "[Main]\r\nErrorRecordCount=3\r\n");
     ASSERT_TRUE(os::Files().SetReadOnly(Errors, true));
 
+    std::string failure;
+    try {
+        os::Files().WriteText(Errors, "");
+    } catch (const EInOutError& e) {
+        failure = e.Message();
+    }
+    ASSERT_FALSE(failure.empty());
+
     EXPECT_NO_THROW(Append("lost"));
 
     ASSERT_EQ(suite.Toolkit->Boxes().size(), 1u);
     const test::TRecordedDialog box = suite.Toolkit->Boxes()[0];
     EXPECT_EQ(box.Kind, ui::TMsgDlgType::mtError);
-    const std::string start = "Unable to create or append to exceptions file:\r\n\r\n" + Errors +
-                              "\r\n\r\nPlease check that Vexholm Taxation was installed correctly.\r\n\r\n";
-    const std::string end = "\r\n\r\nPlease contact Vexholm Customer Services on 0100 000 0000. ";
-    EXPECT_TRUE(box.Text.starts_with(start)) << box.Text;
-    EXPECT_TRUE(box.Text.ends_with(end)) << box.Text;
-    EXPECT_GT(box.Text.size(), start.size() + end.size()) << "the failure's own message is missing";
+    EXPECT_EQ(box.Text, "Unable to create or append to exceptions file:\r\n\r\n" + Errors +
+                            "\r\n\r\nPlease check that Vexholm Taxation was installed correctly.\r\n\r\n" +
+                            failure + "\r\n\r\nPlease contact Vexholm Customer Services on 0100 000 0000. ");
     EXPECT_EQ(Read(Errors), "[Main]\r\nErrorRecordCount=3\r\n");
 }
 

@@ -58,7 +58,12 @@ TEST_F(ProfileFileTest, WritesReplaceInPlaceOrAddAfterTheSectionAndKeepEveryOthe
 TEST_F(ProfileFileTest, AFileThatCannotBeReadOrWrittenRaisesWithItsPath)
 {
     ASSERT_TRUE(Files().ForceDirectories(path));
-    EXPECT_THROW(TProfileFile{path}.UpdateFile(), EInOutError);
+    try {
+        TProfileFile{path}.UpdateFile();
+        ADD_FAILURE() << "a folder in the file's place was written";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(e.Message().find(path), std::string::npos) << e.Message();
+    }
 }
 
 } // namespace

@@ -17,8 +17,6 @@ public:
     // Reads the file now; a later UpdateFile writes it back whole.
     explicit TProfileFile(std::string path);
 
-    const std::string& FileName() const { return path_; }
-
     // The value, or the default when the section or key is missing.
     std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback) const;
     // The value as a whole number, or the default when it is missing or not a number.
