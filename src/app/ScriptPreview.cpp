@@ -3,6 +3,7 @@
 #include "app/DatasetBatches.h"
 #include "app/ScriptDirectives.h"
 #include "app/UpgradeForm.h"
+#include "app/VersionRequirements.h"
 #include "platform/core/Exceptions.h"
 #include "platform/os/FileService.h"
 #include "platform/os/Resource.h"
@@ -214,6 +215,44 @@ void ReportSafeguards(TReportWriter& out, const TUpgradeForm& form)
         out.Line("Backup: insisted on before the script runs (up to three requests).");
 }
 
+// The version checks of a run against the installed data, and where they would leave it.
+void ReportVersionRequirements(TReportWriter& out, const TUpgradeForm& form)
+{
+    if (form.FullVersion.empty() && form.RestrictedVersions.empty()) {
+        out.Line("Version requirements: none; the version checks pass whatever the installed full version.");
+        return;
+    }
+    out.Line("Version requirements:");
+    std::string installed;
+    try {
+        installed = InstalledFullVersion();
+    } catch (...) {
+        out.Item("The installed full version could not be read: " + MessageOf(std::current_exception()));
+        out.Line("Verdict: unknown; Run would stop with the error when it reads the installed full version.");
+        return;
+    }
+    out.Item("Installed full version: " + OrNone(installed));
+    bool passes = true;
+    if (!form.FullVersion.empty()) {
+        const bool later = LaterThanTheScript(form.FullVersion, installed);
+        out.Item("FullVersion " + form.FullVersion +
+                 (later ? ": the installed data is later, Run stops (\"You have a later version of Vexholm "
+                          "Taxation installed than this tool is for.\")"
+                        : ": the installed data is not later, passes"));
+        passes = !later;
+    }
+    if (!form.RestrictedVersions.empty()) {
+        const bool admitted = RestrictionAdmits(form.RestrictedVersions, form.FullVersion, installed);
+        out.Item("RestrictedVersions " + form.RestrictedVersions +
+                 (admitted ? ": the installed version fits, passes"
+                           : ": the installed version is not among them, Run stops (\"You do not have a "
+                             "compatible version of Vexholm Taxation installed for this tool.\")"));
+        passes = passes && admitted;
+    }
+    out.Line(passes ? "Verdict: the version checks pass."
+                    : "Verdict: Run stops at the version checks (\"Checks failed.  Click Close to exit.\").");
+}
+
 // The datasets named by number that the catalogue does not hold.
 std::vector<TLintNote> LintDatasets(const TUpgradeForm& form)
 {
@@ -293,6 +332,7 @@ TScriptPreview PreviewScript(const std::optional<std::string>& scriptFile)
     out.Line();
     out.Line("What Run would do:");
     ReportSafeguards(out, form);
+    ReportVersionRequirements(out, form);
     ReportPrompts(out, form);
     ReportSending(out, form);
     const std::vector<TRepairOperation> repairs = SelectRepairOperations(form.ScriptLines);

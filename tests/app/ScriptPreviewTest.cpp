@@ -105,6 +105,63 @@ TEST_F(ScriptPreviewTest, AScriptFileGetsExactlyTheWarningsItEarns)
     EXPECT_TRUE(Holds(preview.Report, "  NoBackup             No"));
 }
 
+TEST_F(ScriptPreviewTest, TheVersionRequirementsAreWeighedAgainstTheInstalledData)
+{
+    struct TCase {
+        TStringList Script;
+        std::string Installed;
+        TStringList Expected;
+    };
+    const std::string later =
+        "Run stops (\"You have a later version of Vexholm Taxation installed than this tool "
+        "is for.\")";
+    const std::string notAmong =
+        "Run stops (\"You do not have a compatible version of Vexholm Taxation installed "
+        "for this tool.\")";
+    const std::string stops =
+        "Verdict: Run stops at the version checks (\"Checks failed.  Click Close to exit.\").";
+    const TCase cases[] = {
+        {{"PRINT '[FULL-VERSION-UPDATE] 28.1.16.9999'"},
+         "28.1.17",
+         {"  Installed full version: 28.1.17",
+          "  FullVersion 28.1.16.9999: the installed data is later, " + later, stops}},
+        {{"PRINT '[FULL-VERSION-UPDATE] 28.2.0.1'"},
+         "28.1.16.9999",
+         {"  Installed full version: 28.1.16.9999",
+          "  FullVersion 28.2.0.1: the installed data is not later, passes",
+          "Verdict: the version checks pass."}},
+        {{"PRINT '[RESTRICTED-VERSIONS]=28.0.11,28.1.0'"},
+         "28.1.0.0",
+         {"  Installed full version: 28.1.0.0",
+          "  RestrictedVersions 28.0.11,28.1.0: the installed version fits, passes",
+          "Verdict: the version checks pass."}},
+        // A script may run again on data that carries its own full version.
+        {{"PRINT '[RESTRICTED-VERSIONS]=28.0.11'", "PRINT '[FULL-VERSION-UPDATE] 28.1.5'"},
+         "28.1.5",
+         {"  Installed full version: 28.1.5", "  FullVersion 28.1.5: the installed data is not later, passes",
+          "  RestrictedVersions 28.0.11: the installed version fits, passes",
+          "Verdict: the version checks pass."}},
+        {{"PRINT '[RESTRICTED-VERSIONS]=28.0.11,28.1.0'"},
+         "28.1.5",
+         {"  Installed full version: 28.1.5",
+          "  RestrictedVersions 28.0.11,28.1.0: the installed version is not among them, " + notAmong,
+          stops}},
+        {{"SELECT 1"},
+         "28.1.5",
+         {"Version requirements: none; the version checks pass whatever the installed full version."}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Script.front());
+        suite.SetSetting("TaxMaster", "MasterSettings", "FullVersion", c.Installed);
+        const TScriptPreview preview = PreviewScript(ScriptFile(c.Script));
+        auto first = std::find(preview.Report.begin(), preview.Report.end(), c.Expected.front());
+        ASSERT_NE(first, preview.Report.end());
+        ASSERT_LE(c.Expected.size(), static_cast<std::size_t>(preview.Report.end() - first));
+        EXPECT_EQ(TStringList(first, first + static_cast<std::ptrdiff_t>(c.Expected.size())), c.Expected);
+        EXPECT_EQ(preview.Warnings(), 0);
+    }
+}
+
 TEST_F(ScriptPreviewTest, APerDatasetRunNamesItsDatasetsAndBatches)
 {
     const std::string listed =

@@ -44,6 +44,10 @@ TStringList BoxesAndAnswers(const std::string& out)
 // a file; the demo's server and files read afterwards as a person would check them.
 class UnattendedRunTest : public InstalledProgramTest {
 protected:
+    ScopedEnvironment display{"DISPLAY", std::nullopt};
+    ScopedEnvironment wayland{"WAYLAND_DISPLAY", std::nullopt};
+    ScopedEnvironment platform{"QT_QPA_PLATFORM", std::nullopt};
+
     TProgramRun RunWith(const std::string& answers)
     {
         return Run({"--demo", demo, "--answers", File("answers.txt", answers)});
