@@ -1,13 +1,15 @@
 #include "app/RunOutcome.h"
 
+#include "app/RunSequence.h"
+#include "app/ScriptExecution.h"
+#include "backup/BackupExecution.h"
+
 #include <algorithm>
 
 namespace tarnwick {
 
 namespace {
 
-constexpr std::string_view CompletedLine = "Script completed successfully.  Click Finish to exit.";
-constexpr std::string_view ChecksFailedLine = "Checks failed.  Click Close to exit.";
 constexpr std::string_view CancelledLine = "You have chosen to cancel before the utility has completed.";
 
 bool Holds(const TStringList& lines, std::string_view line)
@@ -30,8 +32,13 @@ TExitCode ExitCodeOfRun(const TStringList& messageLines, bool runPressed, bool e
     // Run stays disabled when the script cannot be prepared.
     if (!runPressed) return ecNotStarted;
     if (errorEscaped) return ecFailed;
-    if (LastLine(messageLines) == CompletedLine) return ecCompleted;
-    if (Holds(messageLines, ChecksFailedLine)) return ecChecksFailed;
+    if (LastLine(messageLines) == ScriptCompletedLine) return ecCompleted;
+    if (Holds(messageLines, ChecksFailedLine) || Holds(messageLines, GateAfterBackupFailedLine))
+        return ecChecksFailed;
+    // A backup step that failed also says the run was cancelled; nobody chose that.
+    for (const std::string_view failure :
+         {BackupNotStartedLine, BackupReasonUnknownLine, InstallCheckerFailedLine})
+        if (Holds(messageLines, failure)) return ecFailed;
     if (Holds(messageLines, CancelledLine)) return ecStopped;
     // The error texts of the run, and any end this reading does not know.
     return ecFailed;

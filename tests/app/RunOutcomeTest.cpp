@@ -13,6 +13,7 @@ TEST(RunOutcomeTest, TheMessageAreaAtTheEndTellsHowTheRunEnded)
         bool ErrorEscaped;
         TExitCode Expected;
     };
+    const std::string cancelled = "You have chosen to cancel before the utility has completed.";
     const TStringList completed = {"Running Script...", "", "",
                                    "Script completed successfully.  Click Finish to exit."};
     const TCase cases[] = {
@@ -38,6 +39,28 @@ TEST(RunOutcomeTest, TheMessageAreaAtTheEndTellsHowTheRunEnded)
          false,
          ecFailed},
         {{"An error occurred while running the utility.", "Access denied"}, true, false, ecFailed},
+        // A backup step that failed says the run was cancelled too; a person's Cancel after a
+        // failed backup is theirs.
+        {{"Taking a backup - please wait...", "Failed to start backup.", cancelled, "Click Close to exit."},
+         true,
+         false,
+         ecFailed},
+        {{"Backup operation failed.", "Unable to extract backup failure reason.", cancelled,
+          "Click Close to exit."},
+         true,
+         false,
+         ecFailed},
+        {{"Backup operation failed.", "Installation Checker failed to run.", cancelled,
+          "Click Close to exit."},
+         true,
+         false,
+         ecFailed},
+        {{"Backup operation failed.", cancelled, "Click Close to exit."}, true, false, ecStopped},
+        {{"Backup completed successfully.", "", "Failed to continue after backup phase.", cancelled,
+          "Click Close to exit."},
+         true,
+         false,
+         ecChecksFailed},
         // An error that reached the application-wide handling leaves the area as it was.
         {{"Checking software version..."}, true, true, ecFailed},
         {completed, true, true, ecFailed},

@@ -206,12 +206,12 @@ TEST_F(UnattendedRunTest, DeclinedBackupsAreInTheLogWithTheirTimes)
             << request;
 }
 
-// Runs that end before or during the script on a server the test prepared.
-TEST_F(UnattendedRunTest, AFailingCheckAndAFailingScriptHaveTheirOwnExitCodes)
+// Runs that end before or during the script on a suite the test prepared.
+TEST_F(UnattendedRunTest, AFailingCheckAFailingBackupAndAFailingScriptHaveTheirOwnExitCodes)
 {
     struct TCase {
         const char* Name;
-        std::function<void(sql::sim::TSimServer&)> Prepare;
+        std::function<void(sql::sim::TSimServer&, const std::filesystem::path& demo)> Prepare;
         std::string Answers;
         int ExitCode;
         std::string Shown;
@@ -219,7 +219,7 @@ TEST_F(UnattendedRunTest, AFailingCheckAndAFailingScriptHaveTheirOwnExitCodes)
     };
     const TCase cases[] = {
         {"Client Desk connected",
-         [](sql::sim::TSimServer& server) {
+         [](sql::sim::TSimServer& server, const std::filesystem::path&) {
              server.AddDirectConnection({.ProgramName = "KLT Taxation Direct Connection",
                                          .HostName = "WS07",
                                          .Database = "TaxData1"});
@@ -229,16 +229,26 @@ TEST_F(UnattendedRunTest, AFailingCheckAndAFailingScriptHaveTheirOwnExitCodes)
          "WS07\n",
          "Checks failed.  Click Close to exit."},
         {"the script's update failing",
-         [](sql::sim::TSimServer& server) { server.FailStatement("[Schematron]", "Disk full"); },
+         [](sql::sim::TSimServer& server, const std::filesystem::path&) {
+             server.FailStatement("[Schematron]", "Disk full");
+         },
          "No\nNo\nNo\n", 3, "----\nThere was an error running the script.\n\nDisk full\n",
          "Please contact Vexholm Customer Services on 0100 000 0000. "},
+        {"the backup program failing without a record of why",
+         [](sql::sim::TSimServer&, const std::filesystem::path& demo) {
+             std::ofstream(demo / "drives" / "c" / "Program Files" / "Vexholm" / "Vexholm Taxation" /
+                           "Brevalt.ini")
+                 << "ExitCode=3\nRecord=0\n";
+         },
+         "Yes\n", 3, "Backup operation failed.\nUnable to extract backup failure reason.\n",
+         "Click Close to exit."},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         std::filesystem::remove_all(demo);
         MakeDemo();
         sql::sim::TSimServer server = Server();
-        c.Prepare(server);
+        c.Prepare(server, demo);
         const TProgramRun run = RunWith(c.Answers);
         SCOPED_TRACE(run.Out + run.Errors);
         EXPECT_EQ(run.ExitCode, c.ExitCode);
