@@ -1,3 +1,4 @@
+#include "app/ScriptExecution.h"
 #include "app/UpgradeForm.h"
 #include "platform/os/Resource.h"
 #include "support/platform/ScopedService.h"
@@ -30,6 +31,9 @@ protected:
         toolkit_->RunEventLoop();
     }
 
+    // The program is named as the build names it, which exempts it from the registered versions.
+    UnattendedWindowTest() { suite.UseProgram({.OriginalFilename = "Tarnwick.exe"}); }
+
     test::SimulatedSuite suite;
     std::ostringstream out;
     std::ostringstream errors;
@@ -43,18 +47,22 @@ private:
 
 TEST_F(UnattendedWindowTest, TheWindowStartsRunIsPressedAndTheWindowCloses)
 {
-    UseScript({"PRINT '[TITLE] Demo update'", "PRINT '[DESC] Adds the demo rows.'", "SELECT 1"});
+    UseScript({"PRINT '[TITLE] Demo update'", "PRINT '[DESC] Adds the demo rows.'", "PRINT '[NOBACKUP]'",
+               "SELECT 1"});
     RunProgram();
 
     TStringList expected = InitialMessageLines();
-    expected.insert(expected.end(), "Adds the demo rows.");
+    expected.insert(expected.end(), {"Adds the demo rows.", "----",
+                                     "Checking software version and whether any users are in the software...",
+                                     "", "Running Script...", "", "", std::string(ScriptCompletedLine)});
     EXPECT_EQ(SplitLines(out.str()), expected);
     EXPECT_TRUE(toolkit_->RunPressed());
     EXPECT_TRUE(toolkit_->Terminated());
     ASSERT_TRUE(toolkit_->Window());
     EXPECT_TRUE(toolkit_->Window()->Closed);
     EXPECT_EQ(toolkit_->Window()->Caption, " Demo update");
-    EXPECT_EQ(toolkit_->Window()->Lines.front(), "Adds the demo rows.");
+    EXPECT_EQ(toolkit_->Window()->Lines.back(), ScriptCompletedLine);
+    EXPECT_EQ(toolkit_->Window()->CloseCaption, "Finish");
     EXPECT_FALSE(toolkit_->ErrorEscaped());
 }
 
