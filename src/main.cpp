@@ -4,15 +4,23 @@
 //                            against a simulated suite built in folder (made when missing),
 //                            reached in process (sim, the default) or through its TDS listener,
 //                            unixODBC and FreeTDS as in production (odbc)
+//   Tarnwick --answers FILE  without a display, the questions answered from FILE
+//   Tarnwick --preview       what Run would do, changing nothing
+// Tarnwick --help lists the options and the exit codes.
 
+#include "app/ProgramOptions.h"
 #include "app/ProgramStart.h"
+#include "app/RunOutcome.h"
+#include "app/ScriptPreview.h"
 #include "gui/QtApplication.h"
-#include "platform/core/Exceptions.h"
+#include "gui/QtDisplay.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/sql/Driver.h"
 #include "platform/sql/odbc/OdbcDriver.h"
 #include "sandbox/OdbcDoor.h"
 #include "sandbox/SuiteSandbox.h"
+#include "unattended/UnattendedToolkit.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +29,8 @@
 #include <string>
 
 namespace {
+
+using namespace tarnwick;
 
 std::filesystem::path DefaultDemoFolder()
 {
@@ -32,58 +42,103 @@ std::filesystem::path DefaultDemoFolder()
     return base / "tarnwick" / "demo";
 }
 
-struct TDemoOptions {
-    std::filesystem::path Folder;
-    std::string Driver = "sim";
-};
-
-// Takes "--demo [folder] [--driver sim|odbc]" off the front of the arguments.
-TDemoOptions TakeDemoOptions(tarnwick::TStringList& arguments)
+// The demo's simulated suite, or the SQL Server this machine's registry names. The demo
+// through ODBC needs its door open for the whole run.
+std::unique_ptr<sandbox::TOdbcDoor> ChooseSuite(const TProgramOptions& options, std::ostream& notes)
 {
-    TDemoOptions options;
-    std::size_t used = 1;
-    if (used < arguments.size() && !arguments[used].starts_with("--")) options.Folder = arguments[used++];
-    if (used < arguments.size() && arguments[used] == "--driver") {
-        if (used + 1 >= arguments.size()) throw tarnwick::EConvertError("--driver needs a name: sim or odbc");
-        options.Driver = arguments[used + 1];
-        if (options.Driver != "sim" && options.Driver != "odbc")
-            throw tarnwick::EConvertError("Unknown driver '" + options.Driver + "': use sim or odbc");
-        used += 2;
+    if (!options.Demo) {
+        sql::SetDriver(sql::odbc::MakeOdbcDriver());
+        return nullptr;
     }
-    arguments.erase(arguments.begin(), arguments.begin() + static_cast<std::ptrdiff_t>(used));
-    return options;
+    sandbox::TSuiteSandbox demo(options.DemoFolder.empty() ? DefaultDemoFolder()
+                                                           : std::filesystem::path(options.DemoFolder));
+    demo.Build();
+    notes << "Demo suite in " << demo.Folder().string() << " (server " << demo.DataSource() << ")\n";
+    if (options.DemoDriver != "odbc") return nullptr;
+    auto door = std::make_unique<sandbox::TOdbcDoor>(demo.DataSource(), demo.SimRoot());
+    notes << "The server answers SQL Server's protocol on " << door->Address()
+          << "; the program reaches it through unixODBC and FreeTDS\n";
+    return door;
+}
+
+// The program's run with the unattended toolkit in place of the screen; the toolkit goes
+// after the program's shut-down work.
+template <typename TWork>
+auto WithUnattendedToolkit(std::shared_ptr<unattended::TUnattendedToolkit> toolkit, TWork work)
+{
+    ui::SetToolkit(toolkit);
+    const ScopeGuard takeAway([] { ui::SetToolkit(nullptr); });
+    return work(*toolkit);
+}
+
+int RunUnattended(const TProgramOptions& options)
+{
+    auto toolkit = std::make_shared<unattended::TUnattendedToolkit>(
+        unattended::TAnswerSheet::FromFile(*options.AnswersFile), std::cout, std::cerr);
+    return WithUnattendedToolkit(toolkit, [&options](unattended::TUnattendedToolkit& run) {
+        {
+            TProgram program(options.Switches);
+            program.Run();
+        }
+        if (run.AnswersFellShort()) return ecAnswersShort;
+        const unattended::TWindowRecord* window = run.Window();
+        return ExitCodeOfRun(window ? window->Lines : TStringList(), run.RunPressed(), run.ErrorEscaped());
+    });
+}
+
+// The report of what Run would do, with the script's check: 0 without warnings, 1 with.
+int RunPreview(const TProgramOptions& options)
+{
+    auto toolkit = std::make_shared<unattended::TUnattendedToolkit>(
+        unattended::TAnswerSheet(), std::cout, std::cerr,
+        unattended::TUnattendedToolkit::TOptions{.EchoMessages = false});
+    std::optional<std::string> script = options.ScriptFile;
+    if (script && std::filesystem::exists(*script)) script = std::filesystem::absolute(*script).string();
+    return WithUnattendedToolkit(toolkit, [&options, &script](unattended::TUnattendedToolkit&) {
+        const TProgram program(options.Switches);
+        const TScriptPreview preview = PreviewScript(script);
+        for (const std::string& line : preview.Lines()) std::cout << Utf8FromAnsi(line) << '\n';
+        return preview.Warnings() > 0 ? 1 : 0;
+    });
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    using namespace tarnwick;
-    TStringList arguments(argv + 1, argv + argc);
+    TProgramOptions options;
+    try {
+        options = ParseProgramOptions(TStringList(argv + 1, argv + argc));
+    } catch (const EUsageError& e) {
+        std::cerr << "Tarnwick: " << e.what() << " See Tarnwick --help.\n";
+        return ecNotStarted;
+    }
+    if (options.Help) {
+        std::cout << UsageText();
+        return ecCompleted;
+    }
+    const bool unattended = options.AnswersFile || options.Preview;
+    if (!unattended && !options.Version && !gui::DisplayAvailable()) {
+        std::cerr << "Tarnwick: there is no display to show the window on; start it with --answers FILE "
+                     "to run without one.\n";
+        return ecNotStarted;
+    }
     try {
         // The SQL client goes last, after the toolkit, on every way out.
         const ScopeGuard releaseSqlClient([] { sql::SetDriver(nullptr); });
-        std::unique_ptr<sandbox::TOdbcDoor> odbcDoor;
-        if (!arguments.empty() && arguments[0] == "--demo") {
-            const TDemoOptions options = TakeDemoOptions(arguments);
-            sandbox::TSuiteSandbox demo(options.Folder.empty() ? DefaultDemoFolder() : options.Folder);
-            demo.Build();
-            std::cout << "Demo suite in " << demo.Folder().string() << " (server " << demo.DataSource()
-                      << ")\n";
-            if (options.Driver == "odbc") {
-                odbcDoor = std::make_unique<sandbox::TOdbcDoor>(demo.DataSource(), demo.SimRoot());
-                std::cout << "The server answers SQL Server's protocol on " << odbcDoor->Address()
-                          << "; the program reaches it through unixODBC and FreeTDS\n";
-            }
-        } else {
-            sql::SetDriver(sql::odbc::MakeOdbcDriver());
+        if (options.Version) {
+            std::cout << Utf8FromAnsi(VersionText());
+            return ecCompleted;
         }
+        const auto odbcDoor = ChooseSuite(options, unattended ? std::cerr : std::cout);
+        if (options.Preview) return RunPreview(options);
+        if (options.AnswersFile) return RunUnattended(options);
         gui::TQtApplication application(argc, argv);
-        TProgram program(arguments);
+        TProgram program(options.Switches);
         program.Run();
-        return 0;
+        return ecCompleted;
     } catch (const std::exception& e) {
-        std::cerr << "Tarnwick: " << e.what() << '\n';
-        return 1;
+        std::cerr << "Tarnwick: " << Utf8FromAnsi(e.what()) << '\n';
+        return ecNotStarted;
     }
 }

@@ -18,6 +18,10 @@ TStringList BatchTexts(const TStringList& lines);
 // the very end adds an empty item).
 TStringList SplitDatasetList(std::string_view value);
 
+// The dataset numbers of the suite's catalogue, as the server returns them: the first column
+// of "select DataNumber from KQ22" on the database module's MasterCon.
+TStringList CatalogueDatasetIds();
+
 // The statement prefix that switches a batch to a dataset's database: "use [TaxData7] ".
 std::string DatasetUsePrefix(std::string_view datasetId);
 

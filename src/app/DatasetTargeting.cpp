@@ -7,6 +7,17 @@
 
 namespace tarnwick {
 
+TStringList CatalogueDatasetIds()
+{
+    TStringList ids;
+    sql::TADOQuery query(&GetTaxModule().MasterCon);
+    query.SetSQLText("select DataNumber from KQ22");
+    query.Open();
+    for (; !query.Eof(); query.Next()) ids.push_back(query.Fields(0).AsString());
+    query.Close();
+    return ids;
+}
+
 void TUpgradeForm::ParseDatasetList(std::string_view value)
 {
     if (value.empty()) {
@@ -15,11 +26,7 @@ void TUpgradeForm::ParseDatasetList(std::string_view value)
         throw EAbort();
     }
     if (value.find("ALL") != std::string_view::npos) {
-        sql::TADOQuery query(&GetTaxModule().MasterCon);
-        query.SetSQLText("select DataNumber from KQ22");
-        query.Open();
-        for (; !query.Eof(); query.Next()) DatasetIds.push_back(query.Fields(0).AsString());
-        query.Close();
+        for (auto& id : CatalogueDatasetIds()) DatasetIds.push_back(std::move(id));
         return;
     }
     for (auto& id : SplitDatasetList(value)) DatasetIds.push_back(std::move(id));

@@ -1,11 +1,10 @@
 #include "app/RunSequence.h"
 
 #include "app/CommonDialogs.h"
-#include "app/VersionCompare.h"
+#include "app/VersionRequirements.h"
 #include "db/TaxLogins.h"
 #include "db/TaxModule.h"
 #include "diag/CrashReportHandOff.h"
-#include "platform/core/DelimitedList.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/ScopedCursor.h"
@@ -17,14 +16,11 @@
 #include "suite/ToolInUseLock.h"
 #include "suite/ToolRunStatus.h"
 
-#include <algorithm>
-
 namespace tarnwick {
 
 namespace {
 
 constexpr unsigned char ErrorLevel = 4;
-constexpr int VersionParts = 4;
 
 constexpr const char* UnsupportedDataMessage =
     "This utility does not support the version of the data installed.";
@@ -59,16 +55,9 @@ bool NobodyInTheSuite(const TRunChecks& checks)
     return true;
 }
 
-std::string InstalledFullVersion()
-{
-    return GetTaxModule().MasterCon.GetScalarString(
-        "SELECT Value FROM MasterSettings WHERE Name='FullVersion'");
-}
-
 bool NotLaterThanTheScript(const TRunChecks& checks)
 {
-    if (checks.FullVersion.empty() ||
-        CompareVersions(checks.FullVersion, InstalledFullVersion(), VersionParts) >= 0)
+    if (checks.FullVersion.empty() || !LaterThanTheScript(checks.FullVersion, InstalledFullVersion()))
         return true;
     ShowWarningBox("You have a later version of Vexholm Taxation installed than this tool is for.\r\n\r\n" +
                    std::string(CompatibleUtilityText));
@@ -77,18 +66,8 @@ bool NotLaterThanTheScript(const TRunChecks& checks)
 
 bool ARestrictedVersionInstalled(const TRunChecks& checks)
 {
-    if (checks.RestrictedVersions.empty()) return true;
-    const std::string installed = InstalledFullVersion();
-    const TStringList versions = SplitDelimited(
-        checks.RestrictedVersions,
-        TDelimitedRules{.Delimiter = ',', .Quote = '"', .BlanksSeparate = false, .SkipEmpty = true});
-    const bool listed =
-        std::any_of(versions.begin(), versions.end(), [&installed](const std::string& version) {
-            return CompareVersions(version, installed, VersionParts) == 0;
-        });
-    // A script may run again on data that already carries its own full version.
-    if (listed ||
-        (!checks.FullVersion.empty() && CompareVersions(checks.FullVersion, installed, VersionParts) == 0))
+    if (checks.RestrictedVersions.empty() ||
+        RestrictionAdmits(checks.RestrictedVersions, checks.FullVersion, InstalledFullVersion()))
         return true;
     const std::string compatible =
         checks.FriendlyRestriction.empty()

@@ -1,3 +1,4 @@
+#include "app/ScriptDirectives.h"
 #include "app/UpgradeForm.h"
 
 #include "diag/CrashReportHandOff.h"
@@ -58,8 +59,7 @@ void TUpgradeForm::LoadScript()
     try {
         const auto script = os::LoadRawResource(ScriptResourceName);
         if (!script) throw EScriptMissing("The program carries no script resource.");
-        // A NUL ends the script text.
-        ScriptLines = SplitLines(std::string_view(*script).substr(0, script->find('\0')));
+        ScriptLines = ScriptLinesOf(*script);
         ScanDirectives();
         window_->SetButtonEnabled(ui::TWindowButton::btnUpdate, true);
     } catch (const EScriptMissing&) {
@@ -74,38 +74,41 @@ void TUpgradeForm::LoadScript()
     }
 }
 
+TStringList ScriptLinesOf(std::string_view script) { return SplitLines(script.substr(0, script.find('\0'))); }
+
 void TUpgradeForm::ScanDirectives()
 {
-    std::string description;
+    Description.clear();
     for (std::size_t i = 0; i < ScriptLines.size(); ++i) {
         const std::string version = Trim(VersionSuffix()).substr(0, 6);
-        const std::string line = ReplaceText(ScriptLines[i], "[VERSION]", version);
+        const std::string line = ReplaceText(ScriptLines[i], VersionToken, version);
         const TBracketPositions brackets(line);
         auto at = [&brackets](std::string_view token) { return brackets.Find(token); };
         constexpr auto none = std::string::npos;
 
-        if (at("[NOLOGOUT]") != none) {
+        if (at(NoLogoutDirective) != none) {
             CheckUsers = false;
             window_->ClearMessages();
             for (const char* text : {WelcomeLine, "", "Click Run to begin.", ""}) window_->AddMessage(text);
         }
-        if (const auto p = at("[FULL-VERSION-UPDATE]"); p != none) FullVersion = DropLast(From(line, p + 22));
-        if (const auto p = at("[TITLE]"); p != none) window_->SetCaption(DropLast(From(line, p + 7)));
-        if (const auto p = at("[DESC]"); p != none) {
+        if (const auto p = at(FullVersionUpdateDirective); p != none)
+            FullVersion = DropLast(From(line, p + 22));
+        if (const auto p = at(TitleDirective); p != none) window_->SetCaption(DropLast(From(line, p + 7)));
+        if (const auto p = at(DescDirective); p != none) {
             const std::string value = DropLast(From(line, p + 7));
-            description = description.empty() ? value : description + std::string(CRLF) + value;
+            Description = Description.empty() ? value : Description + std::string(CRLF) + value;
         }
-        if (at("[NOBACKUP]") != none) NoBackup = true;
-        if (at("[FIXESBROKEN]") != none) {
+        if (at(NoBackupDirective) != none) NoBackup = true;
+        if (at(FixesBrokenDirective) != none) {
             FixesBroken = true;
             NoBackup = true;
         }
-        if (const auto p = at("[RESTRICTED-VERSIONS]="); p != none)
+        if (const auto p = at(RestrictedVersionsDirective); p != none)
             RestrictedVersions = WithoutApostrophes(From(line, p + 22));
-        if (const auto p = at("[FRIENDLY-RESTRICTION]="); p != none)
+        if (const auto p = at(FriendlyRestrictionDirective); p != none)
             FriendlyRestriction = WithoutApostrophes(From(line, p + 23));
-        if (at("[SAVETOFILE]") != none) SaveResultsToFile = true;
-        if (const auto p = at("[RUN_AGAINST_DATASETS]="); p != none) {
+        if (at(SaveToFileDirective) != none) SaveResultsToFile = true;
+        if (const auto p = at(RunAgainstDatasetsDirective); p != none) {
             RunAgainstDatasets = true;
             // Up to the line's last non-blank character, which closes the PRINT's quote.
             const long long length =
@@ -113,13 +116,13 @@ void TUpgradeForm::ScanDirectives()
             ParseDatasetList(length > 0 ? line.substr(p + 23, static_cast<std::size_t>(length))
                                         : std::string());
         }
-        if (const auto p = at("[PROMPT]"); p != none) {
+        if (const auto p = at(PromptDirective); p != none) {
             AddPrompt(From(line, p + 8));
             ScriptLines[i].clear();
         }
-        if (at("[NOQUERY]") != none) NoQuery = true;
+        if (at(NoQueryDirective) != none) NoQuery = true;
     }
-    if (!description.empty()) window_->SetMessageLine(0, description);
+    if (!Description.empty()) window_->SetMessageLine(0, Description);
 }
 
 void TUpgradeForm::AddPrompt(std::string_view value) { Prompts.push_back(ParsePrompt(value)); }

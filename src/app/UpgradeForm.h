@@ -68,6 +68,9 @@ public:
     bool NoQuery = false;
     bool RunAgainstDatasets = false;
 
+    // The description the scan collected from the script, shown in place of the welcome line.
+    std::string Description;
+
     TStringList ScriptLines;
     std::vector<TPrompt> Prompts;
     TStringList DatasetIds;

@@ -137,7 +137,7 @@ TBackupOutcome RunBackup(ui::IUtilityWindow& messages, TErrorLevelWriter& log, T
         talk.Say("Running Installation Checker - please wait...");
         CloseConnections(module);
         if (RunProgramAndWait(InstallCheckerCommand(), smNormal, true, "")) return true;
-        talk.Say("Installation Checker failed to run.", TBackupConversation::Error);
+        talk.Say(InstallCheckerFailedLine, TBackupConversation::Error);
         outcome = boStop;
         return false;
     };
@@ -163,7 +163,7 @@ TBackupOutcome RunBackup(ui::IUtilityWindow& messages, TErrorLevelWriter& log, T
         CloseConnections(module);
         ReleaseToolLock();
         if (!RunProgramAndWait(BackupProgramCommand(action), smNormal, true, "")) {
-            talk.Say("Failed to start backup.", TBackupConversation::Error);
+            talk.Say(BackupNotStartedLine, TBackupConversation::Error);
             break;
         }
         if (LastExitCode() == 0) {
@@ -172,13 +172,13 @@ TBackupOutcome RunBackup(ui::IUtilityWindow& messages, TErrorLevelWriter& log, T
             if (RunToolGate(false))
                 outcome = boTaken;
             else
-                talk.Say("Failed to continue after backup phase.", TBackupConversation::Error);
+                talk.Say(GateAfterBackupFailedLine, TBackupConversation::Error);
             break;
         }
         talk.Say("Backup operation failed.", TBackupConversation::Error);
 
         if (!history.ReadActionDetails(details, action)) {
-            talk.Say("Unable to extract backup failure reason.", TBackupConversation::Error);
+            talk.Say(BackupReasonUnknownLine, TBackupConversation::Error);
             break;
         }
         const bool tryAgain = decide(

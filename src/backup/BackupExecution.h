@@ -5,6 +5,8 @@
 #include "diag/ErrorLevelWriter.h"
 #include "platform/ui/UtilityWindow.h"
 
+#include <string_view>
+
 namespace tarnwick {
 
 // What a backup attempt leaves the run to do.
@@ -13,6 +15,13 @@ enum TBackupOutcome : int {
     boContinueWithout = 1, // no backup; the person chose to go on without one
     boStop = 2,            // the run must not go on
 };
+
+// What the message area shows when the backup step itself fails, before the run stops.
+inline constexpr std::string_view BackupNotStartedLine = "Failed to start backup.";
+inline constexpr std::string_view BackupReasonUnknownLine = "Unable to extract backup failure reason.";
+inline constexpr std::string_view InstallCheckerFailedLine = "Installation Checker failed to run.";
+// The start-up gate after the backup did not pass.
+inline constexpr std::string_view GateAfterBackupFailedLine = "Failed to continue after backup phase.";
 
 // Takes one backup of the suite with its backup program for an action of BackupActions,
 // after checking on the SQL Server machine that the backup folder exists and its drive has

@@ -42,14 +42,19 @@ void AskAndSynchroniseDisposals(TTaxModule& module)
     SynchroniseDisposals(module, Format("%s,%s,%s", {dataset, clientCode, year}));
 }
 
-void SynchroniseDisposals(TTaxModule& module, std::string_view text)
+TStringList SynchronisationParameters(std::string_view text)
 {
     std::string parameters(text);
     if (const std::size_t at = parameters.find(SynchroniseDisposalsDirective); at != std::string::npos)
         parameters = parameters.substr(at + SynchroniseDisposalsDirective.size(), MaxParameterLength);
     // Also the quotes of the PRINT statement that carries the directive.
     std::erase(parameters, '\'');
-    const TStringList items = SplitCommaText(parameters);
+    return SplitCommaText(parameters);
+}
+
+void SynchroniseDisposals(TTaxModule& module, std::string_view text)
+{
+    const TStringList items = SynchronisationParameters(text);
     if (items.size() < 3) ThrowListIndexError(static_cast<long long>(items.size()));
 
     const int dataNumber = module.GetMasterScalarInteger(

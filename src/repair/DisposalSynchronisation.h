@@ -20,6 +20,11 @@ struct TCapitalGainsRecord {
     int AutoNumber = 0;
 };
 
+// The items a synchronisation is given: the dataset description, client code and year, as
+// comma text after the directive when the text carries it (at most 255 characters), single
+// quotes dropped first. Fewer than three items cannot be synchronised.
+TStringList SynchronisationParameters(std::string_view text);
+
 // Asks for the dataset, client code and year, then synchronises.
 void AskAndSynchroniseDisposals(TTaxModule& module);
 // The text holds the dataset description, client code and year as comma text, after the

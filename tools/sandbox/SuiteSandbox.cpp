@@ -7,6 +7,7 @@
 #include "platform/os/FileService.h"
 #include "platform/os/MachineIdentity.h"
 #include "platform/os/PathMapper.h"
+#include "platform/os/Process.h"
 #include "platform/os/Registry.h"
 #include "platform/os/RegistryStore.h"
 #include "platform/os/SystemFolders.h"
@@ -220,8 +221,21 @@ void TSuiteSandbox::BuildServer(const TSandboxOptions& options, const std::strin
     sim.MakeFolder("C:\\VexholmBackups\\");
 }
 
-std::filesystem::path BuiltBackupProgram() { return TARNWICK_BREVALT_FILE; }
+namespace {
 
-std::filesystem::path BuiltInstallChecker() { return TARNWICK_KELMOOR_FILE; }
+// An installed program has its stand-ins in <prefix>/libexec/tarnwick beside <prefix>/bin;
+// a program of the build tree uses the build's.
+std::filesystem::path StandIn(const char* name, const char* built)
+{
+    const std::filesystem::path installed =
+        std::filesystem::path(os::ProgramFileName()).parent_path().parent_path() / "libexec" / "tarnwick" / name;
+    return std::filesystem::is_regular_file(installed) ? installed : std::filesystem::path(built);
+}
+
+} // namespace
+
+std::filesystem::path BuiltBackupProgram() { return StandIn("Brevalt", TARNWICK_BREVALT_FILE); }
+
+std::filesystem::path BuiltInstallChecker() { return StandIn("Kelmoor", TARNWICK_KELMOOR_FILE); }
 
 } // namespace tarnwick::sandbox

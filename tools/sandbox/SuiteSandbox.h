@@ -71,7 +71,8 @@ private:
 // The programs folder of the suite, as the registry names it.
 inline constexpr const char* SandboxProgramsDir = "C:\\Program Files\\Vexholm\\Vexholm Taxation\\";
 
-// Where the stand-ins of this build are, as the sandbox installs them.
+// Where the stand-ins are, as the sandbox installs them: installed with the program (the
+// package's libexec/tarnwick), else where this build leaves them.
 std::filesystem::path BuiltBackupProgram();
 std::filesystem::path BuiltInstallChecker();
 
