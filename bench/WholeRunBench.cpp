@@ -82,6 +82,10 @@ void Report(benchmark::State& state, const std::string& name, const TRunReport& 
     // what the program itself does, as a share of the process's CPU.
     const double own = sum.WindowThreadCpuMs - sum.DriverCpuMs - sum.WaitingCpuMs;
     state.counters[name + "_outside_driver"] = sum.CpuMs > 0 ? own / sum.CpuMs : 0;
+    // Through ODBC the listener's threads do the server's side of the wire; with the simulator
+    // the server works on the window's thread.
+    state.counters[name + "_window_thread_cpu_ms"] = sum.WindowThreadCpuMs / n;
+    state.counters[name + "_other_threads_cpu_ms"] = (sum.CpuMs - sum.WindowThreadCpuMs) / n;
     state.counters[name + "_heap_MB"] = sum.HeapPeakBytes / (1 << 20);
     state.counters[name + "_rss_MB"] = sum.PeakRssKB / 1024;
 }
