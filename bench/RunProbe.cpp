@@ -34,7 +34,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 
 namespace {
 
@@ -48,22 +47,6 @@ long PeakResidentKB()
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
     return 0;
-}
-
-double ChildrenCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
-double OwnCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
 int Fail(const std::string& why)
@@ -87,15 +70,15 @@ int PressRun(const bench::TAnsweringToolkit& answering, bench::TTimedDriver& dri
     driver.Reset();
     const int sleptBefore = answering.SleptMilliseconds();
     const bench::THeapPeak heap;
-    const double childrenBefore = ChildrenCpuSeconds();
-    const double ownBefore = OwnCpuSeconds();
+    const double childrenBefore = bench::ChildrenCpuSeconds();
+    const double ownBefore = bench::SelfCpuSeconds();
     const bench::TStopwatch watch;
     ui::CallGuarded([&form] { form.btnUpdateClick(); });
     ui::Toolkit().ProcessMessages();
     const double wall = watch.Wall();
     const double windowThreadCpu = watch.ThreadCpu();
-    const double own = OwnCpuSeconds() - ownBefore;
-    const double children = ChildrenCpuSeconds() - childrenBefore;
+    const double own = bench::SelfCpuSeconds() - ownBefore;
+    const double children = bench::ChildrenCpuSeconds() - childrenBefore;
 
     const TStringList lines = form.Window().MessageLines();
     if (form.Window().ButtonCaption(ui::TWindowButton::btnClose) != "Finish" || lines.empty() ||
