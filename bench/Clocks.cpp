@@ -29,6 +29,8 @@ double CpuSeconds(int who)
 double WallSeconds() { return Seconds(CLOCK_MONOTONIC); }
 double ThreadCpuSeconds() { return Seconds(CLOCK_THREAD_CPUTIME_ID); }
 double ProcessCpuSeconds() { return CpuSeconds(RUSAGE_SELF) + CpuSeconds(RUSAGE_CHILDREN); }
+double SelfCpuSeconds() { return CpuSeconds(RUSAGE_SELF); }
+double ChildrenCpuSeconds() { return CpuSeconds(RUSAGE_CHILDREN); }
 
 void TStopwatch::Restart()
 {

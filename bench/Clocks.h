@@ -8,6 +8,9 @@ double WallSeconds();
 double ThreadCpuSeconds();
 // This process's CPU time with that of the child processes it has waited for.
 double ProcessCpuSeconds();
+// The two apart: this process's own (every thread), and its waited-for children's.
+double SelfCpuSeconds();
+double ChildrenCpuSeconds();
 
 // The CPU time and wall time since it was made or last restarted.
 class TStopwatch {
