@@ -240,6 +240,34 @@ TEST_F(RunScenarioTest, AFailingScriptIsReportedAndLeavesNoVersionRecord)
     EXPECT_TRUE(toolkit->Boxes().empty());
 }
 
+TEST_F(RunScenarioTest, AnErrorOfTheBackupDecisionIsShownAndLoggedAndTheReportStillClosed)
+{
+    const auto form = Ready();
+    // The backup history cannot be read once the first request is declined.
+    Server().FailStatement("ZBkUpActionLatestBkUp:File", "The history is damaged.");
+    toolkit->Answer(ui::mrNo);
+    PressRun(*form);
+
+    ASSERT_EQ(suite.Reported.size(), 1u);
+    const std::string message = suite.Reported[0];
+    EXPECT_TRUE(message.starts_with("The history is damaged.")) << message;
+    TStringList shown = {"An error occurred while running the utility."};
+    for (const auto& line : ui::MessageAreaLinesOf(message)) shown.push_back(line);
+    EXPECT_EQ(form->Window().MessageLines(), shown);
+    EXPECT_EQ(BoxTexts(), TStringList{FirstQuestion});
+    EXPECT_EQ(LogFile(*form), Joined({Header(),
+                                      Logged("   INFO:  ", FirstQuestion),
+                                      {"WARNING:  User declined first backup request <time>"},
+                                      Logged("  ERROR:  ", message),
+                                      Footer()}));
+    EXPECT_FALSE(form->Window().ButtonEnabled(TWindowButton::btnUpdate));
+    EXPECT_TRUE(form->Window().ButtonEnabled(TWindowButton::btnClose));
+    EXPECT_EQ(form->Window().ButtonCaption(TWindowButton::btnClose), "Close");
+    EXPECT_EQ(toolkit->Cursor(), ui::TCursor::crDefault);
+    EXPECT_FALSE(toolkit->Terminated());
+    EXPECT_TRUE(SentBy("TaxHard").empty());
+}
+
 TEST_F(RunScenarioTest, AScriptPerDatasetChangesTheChosenDatasetsOnly)
 {
     UseScript({"PRINT '[NOBACKUP] [NOLOGOUT]'", "PRINT '[RUN_AGAINST_DATASETS]=1;3'",
