@@ -191,6 +191,14 @@ TEST_F(BackupDecisionTest, CancelInTheWindowEnablesRunAgain)
                            "without a backup at your own risk.",
                            "", "", "Click Run to start again, or click Close to exit."}));
     EXPECT_TRUE(window_->ButtonEnabled(ui::TWindowButton::btnUpdate));
+    // Both sentences are logged too; the hint to press Run again only shows.
+    const TStringList& log = log_.Lines();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(
+        TStringList(log.end() - 2, log.end()),
+        (TStringList{std::string("   INFO:  ") + CancelLine,
+                     "   INFO:  If it is not possible to take a backup, you may choose to run the utility "
+                     "without a backup at your own risk."}));
 }
 
 TEST_F(BackupDecisionTest, ABackupGoneWithoutInTheWindowShowsTheWindowAgain)
