@@ -181,6 +181,21 @@ TEST_F(ScriptExecutionTest, AFailingScriptIsShownAndLoggedAndLeavesNoVersionReco
               std::string::npos);
 }
 
+TEST_F(ScriptExecutionTest, AnErrorCutAtItsOnlyLineBreakIsShownAndLoggedAsTheScriptsError)
+{
+    // A one-line description longer than the cut keeps only its own line and that line's CR LF.
+    const std::string description(300, 'd');
+    Server().FailStatement("Broken", description);
+    const auto form = ReadyForm({"USE TaxMaster", "UPDATE Broken SET X=1"});
+    form->RunScript();
+
+    EXPECT_EQ(suite.Reported, TStringList{description + "\r\n"});
+    EXPECT_EQ(form->Window().MessageLines(), FailureLines(description + "\r\n"));
+    ASSERT_EQ(form->LogWriter->Lines().size(), 2u);
+    EXPECT_EQ(form->LogWriter->Lines()[1], "  ERROR:  " + description);
+    EXPECT_EQ(form->LogWriter->ErrorCount(), 1);
+}
+
 TEST_F(ScriptExecutionTest, AnUnansweredPromptStopsBeforeAnythingIsSent)
 {
     const auto form =
