@@ -466,6 +466,7 @@ TEST_P(PassingVersionsTest, ReachTheScript)
 
     EXPECT_TRUE(toolkit->Boxes().empty());
     const TStringList lines = form->Window().MessageLines();
+    ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(TStringList(lines.begin(), lines.begin() + 3),
               (TStringList{"Checking software version...", "", "Running Script..."}));
     EXPECT_EQ(lines.back(), ScriptCompletedLine);
