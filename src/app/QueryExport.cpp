@@ -1,8 +1,8 @@
 #include "app/QueryExport.h"
 
+#include "db/ConnectionQuery.h"
 #include "db/TaxLogins.h"
 #include "db/VexholmADOConnection.h"
-#include "platform/core/Exceptions.h"
 #include "platform/os/FileService.h"
 
 namespace tarnwick {
@@ -32,8 +32,7 @@ std::unique_ptr<sql::TADOQuery> OpenExportQuery(TVexholmADOConnection& connectio
 {
     connection.SetConnectionString(module.ConnectionStringFor("Taxmaster", TaxSoftUser, TaxSoftPassword));
     connection.Open();
-    std::unique_ptr<sql::TADOQuery> query = connection.NewQuery();
-    if (!query) throw EDatabaseError("No query could be made for the connection");
+    std::unique_ptr<sql::TADOQuery> query = RequireQuery(connection.NewQuery());
     query->SetSQL(scriptLines);
     query->Open();
     return query;

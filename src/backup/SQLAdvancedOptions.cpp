@@ -1,7 +1,7 @@
 #include "backup/SQLAdvancedOptions.h"
 
+#include "db/ConnectionQuery.h"
 #include "diag/CrashReportHandOff.h"
-#include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 
 namespace tarnwick {
@@ -29,11 +29,7 @@ TSQLAdvancedOptions::~TSQLAdvancedOptions()
 
 int TSQLAdvancedOptions::ReadOption(std::string_view name)
 {
-    const std::unique_ptr<sql::TADOQuery> query = connection_.NewReadOnlyQuery();
-    if (!query) throw EDatabaseError("No query could be made for the connection");
-    query->ParamCheck = false;
-    query->SetSQLText("EXEC sp_configure");
-    query->Open();
+    const std::unique_ptr<sql::TADOQuery> query = OpenReadOnlyQuery(connection_, "EXEC sp_configure");
     for (; !query->Eof(); query->Next())
         if (query->FieldByName("name").AsString() == name)
             return query->FieldByName("config_value").AsInteger();

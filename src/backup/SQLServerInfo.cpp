@@ -2,11 +2,11 @@
 
 #include "backup/SQLAdvancedOptions.h"
 #include "backup/ServerPath.h"
+#include "db/ConnectionQuery.h"
 #include "db/TaxConnections.h"
 #include "db/TaxDatabases.h"
 #include "db/TaxLogins.h"
 #include "db/TaxModule.h"
-#include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 #include "suite/SuiteEnvironment.h"
@@ -14,16 +14,6 @@
 namespace tarnwick {
 
 namespace {
-
-std::unique_ptr<sql::TADOQuery> ReadOnlyQuery(TVexholmADOConnection& connection, const std::string& sql)
-{
-    std::unique_ptr<sql::TADOQuery> query = connection.NewReadOnlyQuery();
-    if (!query) throw EDatabaseError("No query could be made for the connection");
-    query->ParamCheck = false;
-    query->SetSQLText(sql);
-    query->Open();
-    return query;
-}
 
 // The number before "KB" in a size of sp_helpfile ("2048 KB"); a size without it leaves
 // nothing to convert.
@@ -76,7 +66,8 @@ std::string TSQLServerInfo::GetMasterDataFolder()
 long long TSQLServerInfo::GetDriveFreeSpaceMB(std::string_view drive)
 {
     const std::unique_ptr<TVexholmADOConnection> admin = CreateAdminConnection();
-    const std::unique_ptr<sql::TADOQuery> drives = ReadOnlyQuery(*admin, "exec master.dbo.xp_fixeddrives");
+    const std::unique_ptr<sql::TADOQuery> drives =
+        OpenReadOnlyQuery(*admin, "exec master.dbo.xp_fixeddrives");
     for (; !drives->Eof(); drives->Next())
         if (UpperCase(drives->FieldByName("drive").AsString()) == UpperCase(drive))
             return drives->FieldByName("MB free").AsLargeInt();
@@ -113,7 +104,7 @@ long long TSQLServerInfo::GetDatabaseSizeKB(std::string_view name, int usage)
 {
     if (!DatabaseExists(name)) return 0;
     const std::unique_ptr<sql::TADOQuery> files =
-        ReadOnlyQuery(Connection(), "exec " + std::string(name) + "..sp_helpfile");
+        OpenReadOnlyQuery(Connection(), "exec " + std::string(name) + "..sp_helpfile");
     long long total = 0;
     for (; !files->Eof(); files->Next())
         if (Counts(usage, files->FieldByName("usage").AsString()))

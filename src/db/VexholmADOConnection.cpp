@@ -1,5 +1,6 @@
 #include "db/VexholmADOConnection.h"
 
+#include "db/ConnectionQuery.h"
 #include "platform/core/Exceptions.h"
 #include "platform/sql/ValueConversion.h"
 
@@ -75,11 +76,7 @@ std::string TVexholmADOConnection::GetScalarString(const std::string& sql)
 void TVexholmADOConnection::GetStringList(TStringList& list, const std::string& sql)
 {
     list.clear();
-    const std::unique_ptr<sql::TADOQuery> query = NewReadOnlyQuery();
-    if (!query) throw EDatabaseError("No query could be made for the connection");
-    query->ParamCheck = false;
-    query->SetSQLText(sql);
-    query->Open();
+    const std::unique_ptr<sql::TADOQuery> query = OpenReadOnlyQuery(*this, sql);
     for (; !query->Eof(); query->Next()) list.push_back(query->Fields(0).AsString());
 }
 

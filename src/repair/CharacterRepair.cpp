@@ -1,9 +1,9 @@
 #include "repair/CharacterRepair.h"
 
+#include "db/ConnectionQuery.h"
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 #include "repair/Memo1.h"
-#include "repair/RepairQuery.h"
 
 #include <vector>
 

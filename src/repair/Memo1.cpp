@@ -1,7 +1,7 @@
 #include "repair/Memo1.h"
 
+#include "db/ConnectionQuery.h"
 #include "platform/core/Format.h"
-#include "repair/RepairQuery.h"
 
 namespace tarnwick {
 

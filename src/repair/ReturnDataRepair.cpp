@@ -1,9 +1,9 @@
 #include "repair/ReturnDataRepair.h"
 
+#include "db/ConnectionQuery.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
-#include "repair/RepairQuery.h"
 #include "repair/RepairQuestions.h"
 
 #include <array>

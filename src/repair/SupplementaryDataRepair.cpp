@@ -1,9 +1,9 @@
 #include "repair/SupplementaryDataRepair.h"
 
+#include "db/ConnectionQuery.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
-#include "repair/RepairQuery.h"
 #include "repair/ReturnDataRepair.h"
 
 namespace tarnwick {

@@ -73,12 +73,35 @@ std::string UnsupportedVersionText()
            "the installed version of Vexholm Taxation.\r\n\r\nClick OK to exit.";
 }
 
-TGateStep ActOnToolVerdict(TRunStatusResult r, TToolRunStatus& status, bool exitOnFailure)
+// The verdicts both flows answer alike: a box for the failure, or the users question.
+TGateStep ActOnCommonVerdict(TRunStatusResult r, TToolRunStatus& status)
 {
     switch (r) {
     case arSQLFailConnect:
         ShowErrorBox(status.StatusMessage);
         return false;
+    case arFail:
+        ShowWarningBox(FaultyText(status));
+        return false;
+    case arInstallInProgress:
+        ShowWarningBox(InstallationInProgress);
+        return false;
+    case arToolInUse:
+        ShowInfoBox(status.StatusMessage + "\r\nPlease try again later.");
+        return false;
+    case arSuiteInUse:
+        return AskAboutUsers(UsersPattern, status);
+    case arKltAccessingTax:
+        return AskAboutUsers(DirectConnectionsPattern, status);
+    default:
+        ShowErrorBox(UndeterminedText(r, status));
+        return false;
+    }
+}
+
+TGateStep ActOnToolVerdict(TRunStatusResult r, TToolRunStatus& status, bool exitOnFailure)
+{
+    switch (r) {
     case arSQLFailLogin:
         ShowWarningBox(MasterDataFaulty);
         RunInstallationChecker(ServerSwitch);
@@ -95,24 +118,10 @@ TGateStep ActOnToolVerdict(TRunStatusResult r, TToolRunStatus& status, bool exit
             RunInstallationChecker(ServerSwitch);
         }
         return false;
-    case arFail:
-        ShowWarningBox(FaultyText(status));
-        return false;
-    case arInstallInProgress:
-        ShowWarningBox(InstallationInProgress);
-        return false;
-    case arToolInUse:
-        ShowInfoBox(status.StatusMessage + "\r\nPlease try again later.");
-        return false;
-    case arSuiteInUse:
-        return AskAboutUsers(UsersPattern, status);
-    case arKltAccessingTax:
-        return AskAboutUsers(DirectConnectionsPattern, status);
     case arRun:
         return AcquireToolLock(exitOnFailure);
     default:
-        ShowErrorBox(UndeterminedText(r, status));
-        return false;
+        return ActOnCommonVerdict(r, status);
     }
 }
 
@@ -120,9 +129,6 @@ TGateStep ActOnSpecialToolVerdict(TRunStatusResult r, TToolRunStatus& status, bo
                                   bool exitOnFailure)
 {
     switch (r) {
-    case arSQLFailConnect:
-        ShowErrorBox(status.StatusMessage);
-        return false;
     case arSQLFailLogin:
         if (AskYesNo(status.StatusMessage + "\r\n\r\nDo you wish to start this tool?") != ui::mrYes)
             return false;
@@ -130,24 +136,13 @@ TGateStep ActOnSpecialToolVerdict(TRunStatusResult r, TToolRunStatus& status, bo
     case arUpdateFailed:
     case arRun:
         return AcquireToolLock(exitOnFailure);
-    case arFail:
-        ShowWarningBox(FaultyText(status));
-        return false;
     case arInstallInProgress:
         if (allowDuringInstallation) return AcquireToolLock(exitOnFailure);
-        ShowWarningBox(InstallationInProgress);
-        return false;
-    case arToolInUse:
-        ShowInfoBox(status.StatusMessage + "\r\nPlease try again later.");
-        return false;
-    case arSuiteInUse:
-        return AskAboutUsers(UsersPattern, status);
-    case arKltAccessingTax:
-        return AskAboutUsers(DirectConnectionsPattern, status);
+        break;
     default:
-        ShowErrorBox(UndeterminedText(r, status));
-        return false;
+        break;
     }
+    return ActOnCommonVerdict(r, status);
 }
 
 // The frame both flows share: check until a verdict settles the flow; an error is reported

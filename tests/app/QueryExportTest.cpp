@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/os/CommandLine.h"
+#include "support/platform/LocalFile.h"
 #include "support/platform/SimulatedServer.h"
 #include "support/platform/TempFolder.h"
 #include "support/system/SimulatedSuite.h"
@@ -10,7 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 using namespace tarnwick;
 
@@ -35,10 +35,7 @@ protected:
         ExportQueryToFile(script, GetTaxModule());
         const std::string file = folder / "DataExtract.csv";
         if (!std::filesystem::exists(file)) return std::nullopt;
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
+        return test::ReadLocalFile(file);
     }
 
     test::SimulatedSuite suite{{.Datasets = 2, .ClientData = false}};

@@ -4,6 +4,7 @@
 #include "db/TaxLogins.h"
 #include "db/TaxModule.h"
 #include "platform/core/DateTime.h"
+#include "support/platform/IgnoredWindowEvents.h"
 #include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +21,6 @@ constexpr const char* NoBackupsQuestion =
     "now "
     "(strongly recommended).\r\nSelect No to continue and risk losing all your Vexholm Taxation data.";
 constexpr const char* CancelLine = "You have chosen to cancel before the utility has completed.";
-
-class IdleForm : public ui::IUtilityWindowEvents {
-public:
-    void FormShow() override {}
-    void btnUpdateClick() override {}
-    void btnCloseClick() override {}
-    void FormKeyPress(char) override {}
-};
 
 // The backup decision on a simulated suite with the real backup program, as Run makes it:
 // Run disabled, a connection to master as TaxAdmin.
@@ -71,7 +64,7 @@ protected:
     const TStringList& Messages() const { return suite.Toolkit->Window()->Lines; }
 
     test::SimulatedSuite suite;
-    IdleForm form_;
+    test::TIgnoredWindowEvents form_;
     std::unique_ptr<ui::IUtilityWindow> window_ = suite.Toolkit->NewUtilityWindow(form_);
     TErrorLevelWriter log_{"", true, true};
     TVexholmADOConnection connection_;

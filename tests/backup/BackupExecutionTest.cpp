@@ -8,6 +8,7 @@
 #include "platform/sql/ValueConversion.h"
 #include "sandbox/SuiteSandbox.h"
 #include "suite/ToolInUseLock.h"
+#include "support/platform/IgnoredWindowEvents.h"
 #include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +27,6 @@ using test::TRecordedDialog;
 constexpr const char* CancelLine = "You have chosen to cancel before the utility has completed.";
 constexpr const char* UpgradeChecker = "\\\\SRV01\\VexholmTaxationReadOnly\\Kelmoor.log";
 constexpr const char* ToolLock = "\\\\SRV01\\VexholmTaxationShareDir\\Locks\\Tool.use";
-
-class IdleForm : public ui::IUtilityWindowEvents {
-public:
-    void FormShow() override {}
-    void btnUpdateClick() override {}
-    void btnCloseClick() override {}
-    void FormKeyPress(char) override {}
-};
 
 // RunBackup on the demo's suite with the real backup program and installation checker.
 class BackupExecutionTest : public ::testing::Test {
@@ -93,7 +86,7 @@ protected:
     }
 
     test::SimulatedSuite suite_;
-    IdleForm form_;
+    test::TIgnoredWindowEvents form_;
     std::unique_ptr<ui::IUtilityWindow> window_ = suite_.Toolkit->NewUtilityWindow(form_);
     TErrorLevelWriter log_{"", true, true};
 };

@@ -1,18 +1,11 @@
 #include "backup/CustomConfirmBackupDialog.h"
+#include "support/platform/IgnoredWindowEvents.h"
 #include "support/platform/ScriptedToolkit.h"
 
 #include <gtest/gtest.h>
 
 namespace tarnwick {
 namespace {
-
-class IdleForm : public ui::IUtilityWindowEvents {
-public:
-    void FormShow() override {}
-    void btnUpdateClick() override {}
-    void btnCloseClick() override {}
-    void FormKeyPress(char) override {}
-};
 
 class CustomConfirmBackupDialogTest : public ::testing::Test {
 protected:
@@ -22,7 +15,7 @@ protected:
     }
 
     test::ScopedScriptedToolkit toolkit_;
-    IdleForm form_;
+    test::TIgnoredWindowEvents form_;
     std::unique_ptr<ui::IUtilityWindow> window_ = toolkit_->NewUtilityWindow(form_);
     TErrorLevelWriter log_{"", true, true};
 };

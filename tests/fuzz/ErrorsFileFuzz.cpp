@@ -79,11 +79,11 @@ bool IsWrittenLine(const std::string& line, const std::vector<TWritten>& written
     return false;
 }
 
-// Whether the earlier line is the line of the written key line's key.
+// Whether the earlier line is the line of the written key line's key; a line without "=" is
+// all key.
 bool IsLineOfKey(const std::string& line, const std::string& writtenLine)
 {
     return !writtenLine.starts_with('[') && !TrimLeft(line).starts_with('[') &&
-           line.find('=') != std::string::npos &&
            SameText(Trim(std::string_view(line).substr(0, line.find('='))),
                     Trim(std::string_view(writtenLine).substr(0, writtenLine.find('='))));
 }
@@ -114,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (hasEarlier) files.WriteText(path, earlier);
     // What the new record continues: nothing when the earlier file is missing or moved aside.
     files.WriteText(continued, hasEarlier && !pastLimit ? earlier : "");
-    const std::string message(parts[1]);
+    // An error carries its text up to its first NUL, as every C string does.
+    const std::string message = std::string(parts[1]).c_str();
 
     test::ScopedScriptedToolkit toolkit;
     toolkit->SetApplicationTitle(Title);

@@ -2,6 +2,7 @@
 #include "gui/QtTestSupport.h"
 #include "gui/QtUtilityWindow.h"
 #include "platform/ui/Toolkit.h"
+#include "support/platform/IgnoredWindowEvents.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -14,14 +15,6 @@ namespace tarnwick {
 namespace {
 
 using test::WhenModal;
-
-class IdleForm : public ui::IUtilityWindowEvents {
-public:
-    void FormShow() override {}
-    void btnUpdateClick() override {}
-    void btnCloseClick() override {}
-    void FormKeyPress(char) override {}
-};
 
 // The window of one Execute, with the utility window drawn by Qt as its owner.
 class QtConfirmBackupTest : public ::testing::Test {
@@ -41,7 +34,7 @@ protected:
     }
     static QCheckBox* Accept(QDialog* dialog) { return dialog->findChild<QCheckBox*>("ckbAccept"); }
 
-    IdleForm form_;
+    test::TIgnoredWindowEvents form_;
     std::unique_ptr<ui::IUtilityWindow> owner_ = ui::Toolkit().NewUtilityWindow(form_);
     TErrorLevelWriter log_{"", true, true};
 };

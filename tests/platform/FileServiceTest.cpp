@@ -1,5 +1,6 @@
 #include "platform/os/FileService.h"
 #include "platform/core/Exceptions.h"
+#include "support/platform/ErrorMessage.h"
 #include "support/platform/PathSandbox.h"
 
 #include <ctime>
@@ -24,12 +25,7 @@ protected:
     }
     std::string MessageOf(const std::function<void()>& action)
     {
-        try {
-            action();
-        } catch (const EInOutError& error) {
-            return error.Message();
-        }
-        return "(nothing raised)";
+        return test::ErrorMessageOf<EInOutError>(action, "(nothing raised)");
     }
 };
 

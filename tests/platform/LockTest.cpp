@@ -3,6 +3,7 @@
 #include "platform/os/FileService.h"
 #include "platform/os/NamedLock.h"
 #include "support/platform/ChildProcess.h"
+#include "support/platform/ErrorMessage.h"
 #include "support/platform/PathSandbox.h"
 #include "support/platform/ScopedEnvironment.h"
 
@@ -24,12 +25,7 @@ protected:
 
     std::string CreateFailure()
     {
-        try {
-            FileLocks().CreateExclusive(lockPath);
-        } catch (const EOSError& error) {
-            return error.Message();
-        }
-        return "(created)";
+        return test::ErrorMessageOf<EOSError>([this] { FileLocks().CreateExclusive(lockPath); }, "(created)");
     }
 };
 

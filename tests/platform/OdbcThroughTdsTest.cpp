@@ -8,6 +8,7 @@
 #include "platform/sql/sim/SimDriver.h"
 #include "platform/sql/sim/tds/TdsListener.h"
 #include "sandbox/OdbcDoor.h"
+#include "support/platform/ErrorMessage.h"
 #include "support/platform/SimulatedServer.h"
 
 #include <gtest/gtest.h>
@@ -31,12 +32,7 @@ std::string AllHighBytes()
 
 template <typename F> std::string ErrorOf(F&& work)
 {
-    try {
-        work();
-    } catch (const EOleException& error) {
-        return error.Message();
-    }
-    return "no error";
+    return test::ErrorMessageOf<EOleException>(std::forward<F>(work));
 }
 
 class OdbcThroughTds : public ::testing::Test {

@@ -2,6 +2,7 @@
 #include "platform/os/ProcessCommandLine.h"
 
 #include "support/platform/ChildProcess.h"
+#include "support/platform/LocalFile.h"
 #include "support/platform/PathSandbox.h"
 #include "support/platform/ScopedService.h"
 #include "support/platform/TempFolder.h"
@@ -10,7 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace tarnwick::os {
@@ -33,14 +33,6 @@ TEST(CommandLineToArgsTest, FollowsTheRuntimeQuotingRules)
     for (const auto& [line, expected] : cases) EXPECT_EQ(CommandLineToArgs(line), expected) << line;
 }
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(ProcessTest, RunsAMappedProgramInItsWorkingFolderAndReportsItsExitCode)
 {
     test::PathSandbox paths;
@@ -55,7 +47,8 @@ TEST(ProcessTest, RunsAMappedProgramInItsWorkingFolderAndReportsItsExitCode)
     while (!process->WaitFor(1)) {
     }
     EXPECT_EQ(process->ExitCode(), 3);
-    EXPECT_EQ(ReadAll(report), std::filesystem::canonical(tools).string() + "\n2\ntwo words\nx\"y\n");
+    EXPECT_EQ(test::ReadLocalFile(report),
+              std::filesystem::canonical(tools).string() + "\n2\ntwo words\nx\"y\n");
 }
 
 TEST(ProcessTest, AProgramThatCannotBeStartedGivesNothing)

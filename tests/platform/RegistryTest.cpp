@@ -1,13 +1,13 @@
 #include "platform/os/Registry.h"
 #include "platform/os/FileService.h"
 #include "platform/os/RegistryHive.h"
+#include "support/platform/LocalFile.h"
 #include "support/platform/RegistrySandbox.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,14 +15,6 @@ namespace tarnwick::os {
 namespace {
 
 using enum TRegistryRoot;
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void WriteFileText(const std::string& path, const std::string& text)
 {
@@ -136,11 +128,12 @@ TEST(FileRegistryStore, AMissingFileIsAnEmptyHiveAndWritesCreateIt)
                      TRegistryValue::DWord(7));
     store.WriteValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Vexholm\\Vexholm Taxation", "ProgramsDir",
                      TRegistryValue::String("C:\\Apps\\Tax"));
-    EXPECT_EQ(FileText(sandbox.UserFile()), "Windows Registry Editor Version 5.00\r\n\r\n"
-                                            "[HKEY_CURRENT_USER\\Software]\r\n\r\n"
-                                            "[HKEY_CURRENT_USER\\Software\\Vexholm]\r\n\r\n"
-                                            "[HKEY_CURRENT_USER\\Software\\Vexholm\\Vexholm Taxation]\r\n"
-                                            "\"DefaultDataset\"=dword:00000007\r\n\r\n");
+    EXPECT_EQ(test::ReadLocalFile(sandbox.UserFile()),
+              "Windows Registry Editor Version 5.00\r\n\r\n"
+              "[HKEY_CURRENT_USER\\Software]\r\n\r\n"
+              "[HKEY_CURRENT_USER\\Software\\Vexholm]\r\n\r\n"
+              "[HKEY_CURRENT_USER\\Software\\Vexholm\\Vexholm Taxation]\r\n"
+              "\"DefaultDataset\"=dword:00000007\r\n\r\n");
     EXPECT_EQ(store.ReadValue(HKEY_LOCAL_MACHINE, "software\\vexholm\\VEXHOLM TAXATION", "programsdir"),
               TRegistryValue::String("C:\\Apps\\Tax"));
     EXPECT_FALSE(store.KeyExists(HKEY_LOCAL_MACHINE, "Software\\Vexholm\\Vexholm Taxation\\System Test"));
@@ -167,7 +160,7 @@ TEST(FileRegistryStore, ADamagedFileIsReportedAndNeverOverwritten)
     EXPECT_THROW(RegistryStore().KeyExists(HKEY_CURRENT_USER, "A"), ERegistryException);
     EXPECT_THROW(RegistryStore().WriteValue(HKEY_CURRENT_USER, "A", "N", TRegistryValue::DWord(1)),
                  ERegistryException);
-    EXPECT_EQ(FileText(sandbox.UserFile()), damaged);
+    EXPECT_EQ(test::ReadLocalFile(sandbox.UserFile()), damaged);
 }
 
 // A value continued past the end of the file used to keep its backslash: the next write put
@@ -187,7 +180,7 @@ TEST(FileRegistryStore, ADanglingContinuationIsADamagedFileNoWriteTouches)
                                             "DataSource", TRegistryValue::String("SRV01\\TAX")),
                  ERegistryException);
     EXPECT_THROW(RegistryStore().CreateKey(HKEY_CURRENT_USER, "Elsewhere"), ERegistryException);
-    EXPECT_EQ(FileText(sandbox.UserFile()), damaged);
+    EXPECT_EQ(test::ReadLocalFile(sandbox.UserFile()), damaged);
 }
 
 TEST(FileRegistryStore, RefusesWhatTheFileCannotHoldAsGiven)

@@ -2,6 +2,7 @@
 #include "platform/core/Strings.h"
 #include "platform/os/MachineIdentity.h"
 #include "platform/sql/Connection.h"
+#include "support/platform/ErrorMessage.h"
 #include "support/platform/OsSandbox.h"
 #include "support/platform/ScopedEnvironment.h"
 #include "support/platform/ScopedService.h"
@@ -21,14 +22,11 @@ class SimControls : public ::testing::Test {
 protected:
     std::string ErrorOf(const std::string& login, const std::string& database, const std::string& sql)
     {
-        try {
+        return test::ErrorMessageOf<EOleException>([&] {
             TADOConnection connection;
             connection.SetConnectionString(server.ConnectionString(login, database));
             connection.Execute(sql);
-        } catch (const EOleException& error) {
-            return error.Message();
-        }
-        return "no error";
+        });
     }
 
     std::vector<std::string> Column(const std::string& login, const std::string& database,

@@ -2,6 +2,7 @@
 #include "platform/core/MainThreadQueue.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/ConnectionString.h"
+#include "support/platform/ErrorMessage.h"
 #include "support/platform/SimulatedServer.h"
 
 #include <gtest/gtest.h>
@@ -88,12 +89,7 @@ struct TEventLog {
 
 std::string ErrorOf(const std::function<void()>& action)
 {
-    try {
-        action();
-    } catch (const EOleException& error) {
-        return error.Message();
-    }
-    return "no error";
+    return test::ErrorMessageOf<EOleException>(action);
 }
 
 } // namespace

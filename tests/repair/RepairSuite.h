@@ -4,6 +4,7 @@
 #include "diag/ErrorLevelWriter.h"
 #include "platform/sql/sim/SimLog.h"
 #include "platform/ui/UtilityWindow.h"
+#include "support/platform/IgnoredWindowEvents.h"
 #include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,6 @@
 #include <vector>
 
 namespace tarnwick::test {
-
-// A window whose events nobody needs: the repairs only write to its message area.
-class TIgnoredWindowEvents : public ui::IUtilityWindowEvents {
-    void FormShow() override {}
-    void btnUpdateClick() override {}
-    void btnCloseClick() override {}
-    void FormKeyPress(char) override {}
-};
 
 // A suite whose two datasets are in order for the program, the database module of an
 // automation client (so no connection test), and the message area and log the repairs

@@ -8,6 +8,7 @@
 #include "platform/sql/sim/SimServer.h"
 #include "platform/sql/sim/SuiteSchema.h"
 #include "sandbox/SuiteSandbox.h"
+#include "support/platform/LocalFile.h"
 #include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +43,7 @@ protected:
     }
     TStringList FileLines(const std::string& windowsPath) const
     {
-        std::ifstream in(Local(windowsPath), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text = test::ReadLocalFile(Local(windowsPath));
         return text.empty() ? TStringList{} : SplitLines(text);
     }
 

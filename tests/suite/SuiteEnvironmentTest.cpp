@@ -3,13 +3,13 @@
 #include "suite/KQUserDetails.h"
 #include "suite/TaxSuiteStatus.h"
 #include "suite/VexholmRegistry.h"
+#include "support/platform/LocalFile.h"
 #include "support/platform/OsSandbox.h"
 #include "support/system/ProgramState.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace tarnwick {
 namespace {
@@ -29,13 +29,6 @@ protected:
     void SetMachine(const std::string& name, const std::string& value)
     {
         os.Registry.SetString(HKEY_LOCAL_MACHINE, MachineKey, name, value);
-    }
-    std::string FileText(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
     }
 };
 
@@ -164,7 +157,7 @@ TEST_F(SuiteEnvironmentTest, DefaultDatasetRoundTrip)
     EXPECT_EQ(GetDefaultDataset(), -1);
     EXPECT_TRUE(SetDefaultDataset(7));
     EXPECT_EQ(GetDefaultDataset(), 7);
-    EXPECT_NE(FileText(os.Registry.UserFile())
+    EXPECT_NE(test::ReadLocalFile(os.Registry.UserFile())
                   .find("[HKEY_CURRENT_USER\\Software\\Vexholm\\Vexholm Taxation]\r\n"
                         "\"DefaultDataset\"=dword:00000007\r\n"),
               std::string::npos);
@@ -175,7 +168,7 @@ TEST_F(SuiteEnvironmentTest, WritingAnIntegerReportsFailureInsteadOfRaising)
     std::filesystem::create_directories(std::filesystem::path(os.Registry.UserFile()).parent_path());
     std::ofstream(os.Registry.UserFile(), std::ios::binary) << "damaged\r\n";
     EXPECT_FALSE(SetDefaultDataset(3));
-    EXPECT_EQ(FileText(os.Registry.UserFile()), "damaged\r\n");
+    EXPECT_EQ(test::ReadLocalFile(os.Registry.UserFile()), "damaged\r\n");
 }
 
 TEST_F(SuiteEnvironmentTest, RegistryOperationsPutTheRootAndAccessBack)
@@ -215,9 +208,9 @@ TEST_F(SuiteEnvironmentTest, DeletesAKeyTreeOfFourKeys)
         EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, key + gone)) << gone;
     EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, UserKey));
 
-    const std::string before = FileText(os.Registry.UserFile());
+    const std::string before = test::ReadLocalFile(os.Registry.UserFile());
     EXPECT_FALSE(DeleteRegistryKeyTree(HKEY_CURRENT_USER, key));
-    EXPECT_EQ(FileText(os.Registry.UserFile()), before);
+    EXPECT_EQ(test::ReadLocalFile(os.Registry.UserFile()), before);
     EXPECT_EQ(VexholmRegistry().RootKey(), HKEY_LOCAL_MACHINE);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/os/FileService.h"
 #include "platform/os/PathMapper.h"
 #include "suite/ToolInUseLock.h"
+#include "support/platform/LocalFile.h"
 #include "support/system/SimulatedSuite.h"
 
 #include <gtest/gtest.h>
@@ -193,8 +194,7 @@ TEST(ToolGateCheckerTest, ADamagedInstallationStartsTheCheckerInServerMode)
         // The checker runs on its own: its line is there once it has ended.
         const std::string log = os::PathMapper().LocalPath(ToolsChecker);
         const auto written = [&log] {
-            std::ifstream in(log, std::ios::binary);
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string text = test::ReadLocalFile(log);
             return text.size() > 2 && text.substr(text.size() - 2) == "\r\n";
         };
         for (int i = 0; i < 3000 && !written(); ++i)

@@ -4,6 +4,7 @@
 #include "platform/os/FileService.h"
 #include "platform/os/LinuxFileService.h"
 #include "support/platform/ChildProcess.h"
+#include "support/platform/LocalFile.h"
 #include "support/platform/ScopedEnvironment.h"
 #include "support/platform/ScopedService.h"
 #include "support/system/SimulatedSuite.h"
@@ -150,11 +151,7 @@ TEST_F(ToolInUseLockTest, AnotherToolsLockIsReportedWithItsDetailsAndSurvivesThe
     // The suite's installation checker notes each start in its log, once it has ended.
     const std::filesystem::path checkerLog =
         suite.Sandbox().UncRoot() / "SRV01" / "VexholmTaxationReadOnly" / "Tools" / "Kelmoor.log";
-    const auto written = [&checkerLog] {
-        std::ifstream in(checkerLog, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return text.ends_with("\r\n");
-    };
+    const auto written = [&checkerLog] { return test::ReadLocalFile(checkerLog).ends_with("\r\n"); };
     for (int i = 0; i < 3000 && !written(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(written());
     std::string start;
