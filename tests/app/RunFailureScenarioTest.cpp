@@ -83,4 +83,24 @@ TEST_F(RunFailureScenarioTest, ADatabaseErrorOfTheChecksIsRecordedInErrorsTxt)
     EXPECT_FALSE(toolkit->Terminated());
 }
 
+TEST_F(RunFailureScenarioTest, ALogThatCannotBeWrittenStopsTheRunBeforeTheBackupQuestions)
+{
+    const auto form = ShowForm();
+    // A folder where the log file should be.
+    ASSERT_TRUE(os::Files().ForceDirectories(form->LogWriter->FileName()));
+    Server().ClearLog();
+    PressRun(*form);
+
+    const auto boxes = toolkit->Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text,
+              "Cannot create file \"" + form->LogWriter->FileName() + "\". The file is a directory.");
+    EXPECT_EQ(boxes[0].Kind, ui::TMsgDlgType::mtError);
+    EXPECT_EQ(form->Window().MessageLines(), (TStringList{CheckingLine, ""}));
+    EXPECT_FALSE(form->Window().ButtonEnabled(TWindowButton::btnUpdate));
+    EXPECT_TRUE(form->Window().ButtonEnabled(TWindowButton::btnClose));
+    EXPECT_EQ(toolkit->Cursor(), ui::TCursor::crDefault);
+    for (const auto& entry : Server().Statements()) EXPECT_NE(entry.Login, "TaxHard");
+}
+
 } // namespace

@@ -240,6 +240,34 @@ TEST_F(RunScenarioTest, AFailingScriptIsReportedAndLeavesNoVersionRecord)
     EXPECT_TRUE(toolkit->Boxes().empty());
 }
 
+TEST_F(RunScenarioTest, AnErrorOfTheBackupDecisionIsShownAndLoggedAndTheReportStillClosed)
+{
+    const auto form = Ready();
+    // The backup history cannot be read once the first request is declined.
+    Server().FailStatement("ZBkUpActionLatestBkUp:File", "The history is damaged.");
+    toolkit->Answer(ui::mrNo);
+    PressRun(*form);
+
+    ASSERT_EQ(suite.Reported.size(), 1u);
+    const std::string message = suite.Reported[0];
+    EXPECT_TRUE(message.starts_with("The history is damaged.")) << message;
+    TStringList shown = {"An error occurred while running the utility."};
+    for (const auto& line : ui::MessageAreaLinesOf(message)) shown.push_back(line);
+    EXPECT_EQ(form->Window().MessageLines(), shown);
+    EXPECT_EQ(BoxTexts(), TStringList{FirstQuestion});
+    EXPECT_EQ(LogFile(*form), Joined({Header(),
+                                      Logged("   INFO:  ", FirstQuestion),
+                                      {"WARNING:  User declined first backup request <time>"},
+                                      Logged("  ERROR:  ", message),
+                                      Footer()}));
+    EXPECT_FALSE(form->Window().ButtonEnabled(TWindowButton::btnUpdate));
+    EXPECT_TRUE(form->Window().ButtonEnabled(TWindowButton::btnClose));
+    EXPECT_EQ(form->Window().ButtonCaption(TWindowButton::btnClose), "Close");
+    EXPECT_EQ(toolkit->Cursor(), ui::TCursor::crDefault);
+    EXPECT_FALSE(toolkit->Terminated());
+    EXPECT_TRUE(SentBy("TaxHard").empty());
+}
+
 TEST_F(RunScenarioTest, AScriptPerDatasetChangesTheChosenDatasetsOnly)
 {
     UseScript({"PRINT '[NOBACKUP] [NOLOGOUT]'", "PRINT '[RUN_AGAINST_DATASETS]=1;3'",
@@ -340,6 +368,7 @@ struct TFailingCheck {
     TStringList Script; // empty: the built-in one
     bool UserInTheSuite;
     std::string Box;
+    bool ServerAsked = true;
 };
 
 class FailingCheckTest : public RunScenarioTest, public ::testing::WithParamInterface<TFailingCheck> {
@@ -366,6 +395,7 @@ TEST_P(FailingCheckTest, StopsBeforeTheLogWithItsMessage)
     EXPECT_EQ(form->Window().MessageLines().size(), 3u);
     EXPECT_TRUE(LogFile(*form).empty());
     EXPECT_TRUE(SentBy("TaxHard").empty());
+    EXPECT_EQ(Server().Statements().empty(), !check.ServerAsked);
     EXPECT_FALSE(form->Window().ButtonEnabled(TWindowButton::btnUpdate));
     EXPECT_TRUE(form->Window().ButtonEnabled(TWindowButton::btnClose));
     EXPECT_EQ(toolkit->Cursor(), ui::TCursor::crDefault);
@@ -378,9 +408,11 @@ INSTANTIATE_TEST_SUITE_P(
         TFailingCheck{
             "WrongMachine",
             {.DataSource = "SRV02"},
-            {},
+            // Not even the versions are read.
+            {"PRINT '[FULL-VERSION-UPDATE] 28.2.0.1'", "PRINT '[RESTRICTED-VERSIONS]=28.1.16.9999'"},
             false,
-            "You must run this utility on the server.\r\n\r\nPlease contact your system administrator."},
+            "You must run this utility on the server.\r\n\r\nPlease contact your system administrator.",
+            false},
         TFailingCheck{"UnsupportedData",
                       {.DataVersion = "28.0.11"},
                       {},
@@ -410,6 +442,47 @@ INSTANTIATE_TEST_SUITE_P(
             "The following users are currently in Vexholm Taxation.\r\n\r\n* User1 using Vexholm "
             "Taxation on PC1\r\n\r\nBefore running this tool, please ensure all users are logged out of "
             "all Vexholm Taxation applications.\r\n\r\nThen select Yes to try again or No to exit."}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Installed full versions the version checks let through.
+struct TPassingVersions {
+    const char* Name;
+    std::string Installed;
+    TStringList Directives;
+};
+
+class PassingVersionsTest : public RunScenarioTest, public ::testing::WithParamInterface<TPassingVersions> {
+protected:
+    PassingVersionsTest() : RunScenarioTest({.FullVersion = GetParam().Installed}) {}
+};
+
+TEST_P(PassingVersionsTest, ReachTheScript)
+{
+    TStringList script = {"PRINT '[NOBACKUP] [NOLOGOUT] [NOQUERY]'"};
+    for (const auto& line : GetParam().Directives) script.push_back("PRINT '" + line + "'");
+    UseScript(script);
+    const auto form = Ready();
+    PressRun(*form);
+
+    EXPECT_TRUE(toolkit->Boxes().empty());
+    const TStringList lines = form->Window().MessageLines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(TStringList(lines.begin(), lines.begin() + 3),
+              (TStringList{"Checking software version...", "", "Running Script..."}));
+    EXPECT_EQ(lines.back(), ScriptCompletedLine);
+    EXPECT_EQ(form->Window().ButtonCaption(TWindowButton::btnClose), "Finish");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Run, PassingVersionsTest,
+    ::testing::Values(
+        TPassingVersions{"TheScriptsOwnFullVersion", "28.1.16.9999", {"[FULL-VERSION-UPDATE] 28.1.16.9999"}},
+        TPassingVersions{"AnOlderFullVersion", "28.0.11", {"[FULL-VERSION-UPDATE] 28.1.16.9999"}},
+        TPassingVersions{
+            "ARestrictedVersionInFourParts", "28.1.0.0", {"[RESTRICTED-VERSIONS]=28.0.11,28.1.0"}},
+        TPassingVersions{"TheScriptRunAgain",
+                         "28.1.5",
+                         {"[RESTRICTED-VERSIONS]=28.0.11,28.1.0", "[FULL-VERSION-UPDATE] 28.1.5"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace tarnwick;
 
 namespace {
@@ -179,6 +181,21 @@ TEST_F(ScriptExecutionTest, AFailingScriptIsShownAndLoggedAndLeavesNoVersionReco
               std::string::npos);
 }
 
+TEST_F(ScriptExecutionTest, AnErrorCutAtItsOnlyLineBreakIsShownAndLoggedAsTheScriptsError)
+{
+    // A one-line description longer than the cut keeps only its own line and that line's CR LF.
+    const std::string description(300, 'd');
+    Server().FailStatement("Broken", description);
+    const auto form = ReadyForm({"USE TaxMaster", "UPDATE Broken SET X=1"});
+    form->RunScript();
+
+    EXPECT_EQ(suite.Reported, TStringList{description + "\r\n"});
+    EXPECT_EQ(form->Window().MessageLines(), FailureLines(description + "\r\n"));
+    ASSERT_EQ(form->LogWriter->Lines().size(), 2u);
+    EXPECT_EQ(form->LogWriter->Lines()[1], "  ERROR:  " + description);
+    EXPECT_EQ(form->LogWriter->ErrorCount(), 1);
+}
+
 TEST_F(ScriptExecutionTest, AnUnansweredPromptStopsBeforeAnythingIsSent)
 {
     const auto form =
@@ -210,4 +227,30 @@ TEST_F(ScriptExecutionTest, AFailingRepairLeavesNoVersionRecord)
     EXPECT_EQ(form->Window().MessageLines().at(2), "Unable to find dataset Nowhere");
     EXPECT_FALSE(os::Files().FileExists(VersionRecordPath()));
     EXPECT_EQ(CloseCaption(*form), "Close");
+}
+
+TEST_F(ScriptExecutionTest, AFailingBackupAfterTheUpdateIsAnErrorThoughTheRepairRanAndTheVersionIsRecorded)
+{
+    // Nothing is sent, the repair runs, the version is recorded; then the fresh backup cannot
+    // measure the databases.
+    const auto form = ReadyForm({"PRINT '[FULL-VERSION-UPDATE]=28.2.0.1'", "PRINT '[NOQUERY] [FIXNICDATA]'"});
+    Server().FailStatement("sp_helpfile", "Disk unreadable");
+    form->RunScript();
+
+    EXPECT_TRUE(SentBy("TaxHard").empty());
+    EXPECT_NE(suite.Scalar("TaxData1", "SELECT Content FROM ClientSupplementaryData").find("&amp;amp;"),
+              std::string::npos);
+    EXPECT_EQ(os::Files().ReadText(VersionRecordPath()), "CurrentVersion=28.2.0.1;Vexholm Taxation\r\n");
+    const TStringList lines = form->Window().MessageLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], ScriptErrorLine);
+    EXPECT_TRUE(lines[2].starts_with("Disk unreadable")) << lines[2];
+    EXPECT_EQ(lines.back(), "Please contact Vexholm Customer Services on 0100 000 0000. ");
+    EXPECT_EQ(CloseCaption(*form), "Close");
+    const TStringList& log = form->LogWriter->Lines();
+    EXPECT_NE(
+        std::find(log.begin(), log.end(), "   INFO:  Taking an updated backup following script completion."),
+        log.end());
+    EXPECT_EQ(form->LogWriter->ErrorCount(), 1);
+    EXPECT_TRUE(Setting("ZBkUpActionPostInstBkUp:File").empty());
 }

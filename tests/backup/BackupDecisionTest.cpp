@@ -117,6 +117,31 @@ TEST_F(BackupDecisionTest, YesToTheFirstRequestTakesTheBackupAndAsksNoMore)
                      .empty());
 }
 
+// Yes at the second request (false) or in the confirmation window (true).
+class YesToALaterRequestTest : public BackupDecisionTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(YesToALaterRequestTest, TakesTheBackupAndAsksNoMore)
+{
+    const bool inTheWindow = GetParam();
+    suite.Toolkit->Answer(ui::mrNo);
+    if (inTheWindow) {
+        suite.Toolkit->Answer(ui::mrNo);
+        suite.Toolkit->AnswerConfirmBackup(ui::mrYes, false);
+    } else {
+        suite.Toolkit->Answer(ui::mrYes);
+    }
+    EXPECT_TRUE(Decide());
+    EXPECT_EQ(Questions().size(), 2u);
+    EXPECT_EQ(suite.Toolkit->ConfirmBackup() != nullptr, inTheWindow);
+    EXPECT_EQ(LoggedAt("   INFO:  Chosen to take Backup").size(), 1u);
+    EXPECT_FALSE(suite
+                     .Scalar("TaxMaster", "SELECT Value FROM MasterSettings WHERE "
+                                          "Name='ZBkUpActionScheduledBkUp:File'")
+                     .empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BackupDecision, YesToALaterRequestTest, ::testing::Bool());
+
 TEST_F(BackupDecisionTest, AnUnreadableLastBackupCountsAsNone)
 {
     RecordLastBackup("C:\\VexholmBackups\\Gone.bak", Now() - 3);
@@ -184,6 +209,14 @@ TEST_F(BackupDecisionTest, CancelInTheWindowEnablesRunAgain)
                            "without a backup at your own risk.",
                            "", "", "Click Run to start again, or click Close to exit."}));
     EXPECT_TRUE(window_->ButtonEnabled(ui::TWindowButton::btnUpdate));
+    // Both sentences are logged too; the hint to press Run again only shows.
+    const TStringList& log = log_.Lines();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(
+        TStringList(log.end() - 2, log.end()),
+        (TStringList{std::string("   INFO:  ") + CancelLine,
+                     "   INFO:  If it is not possible to take a backup, you may choose to run the utility "
+                     "without a backup at your own risk."}));
 }
 
 TEST_F(BackupDecisionTest, ABackupGoneWithoutInTheWindowShowsTheWindowAgain)
