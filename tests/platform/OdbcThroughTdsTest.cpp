@@ -41,7 +41,7 @@ protected:
 
     TRowSet ReadThroughSimulator(const std::string& database, const std::string& sql)
     {
-        TConnectParams params{sim->DataSource(), database, "TaxAdmin", "r8v3k2p6", "Tests", 15};
+        TConnectParams params{sim->DataSource(), database, "TaxAdmin", "r8v3k2p6", "Tests", 15, {}};
         return *sim::TSimDriver(sim.Root()).Connect(params)->Execute(sql, {}, 30).Rows;
     }
 
@@ -187,7 +187,7 @@ TEST_F(OdbcThroughTds, AListenerStoppedMidSessionLosesTheConnection)
 TEST_F(OdbcThroughTds, FiftyClientsAtOnceAllGetTheirAnswers)
 {
     const auto driver = SharedDriver();
-    const TConnectParams params{sim->DataSource(), "TaxData1", "TaxSoft", "Pw4n8Rz", "Load", 30};
+    const TConnectParams params{sim->DataSource(), "TaxData1", "TaxSoft", "Pw4n8Rz", "Load", 30, {}};
     std::atomic<int> answered = 0;
     std::vector<std::thread> clients;
     for (int i = 0; i < 50; ++i)

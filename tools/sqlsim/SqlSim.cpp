@@ -124,8 +124,8 @@ int Run(const TArguments& arguments)
     } else {
         batch.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     }
-    const TConnectParams params{server, Option(arguments, "--database", "master"), login, password, "sqlsim",
-                                15};
+    const TConnectParams params{
+        server, Option(arguments, "--database", "master"), login, password, "sqlsim", 15, {}};
     auto session = sim::TSimDriver().ConnectSim(params);
     const sim::TBatchOutcome outcome = session->ExecuteAll(In(batch), {}, 0);
     for (std::size_t i = 0; i < outcome.Sets.size(); ++i) {

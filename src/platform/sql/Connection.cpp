@@ -2,11 +2,11 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/MainThreadQueue.h"
+#include "platform/sql/ConnectThreads.h"
 #include "platform/sql/ConnectionString.h"
 
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace tarnwick::sql {
 
@@ -86,25 +86,28 @@ void TADOConnection::OpenAsynchronously()
     pending->Owner = this;
     pending_ = pending;
     const TConnectParams params = TConnectionString(connectionString_).ConnectParams(ConnectionTimeout);
-    std::thread([pending, driver = SharedDriver(), params] {
-        std::unique_ptr<ISession> session;
-        std::string error;
-        try {
-            session = driver->Connect(params);
-        } catch (...) {
-            error = MessageOfCurrent();
-        }
-        {
-            const std::lock_guard lock(pending->Mutex);
-            pending->Session = std::move(session);
-            pending->Error = std::move(error);
-            pending->Finished = true;
-        }
-        pending->Done.notify_all();
-        PostToMainThread([pending] {
-            if (pending->Owner) pending->Owner->FinishPendingConnect();
+    StartConnectThread(
+        [pending, driver = SharedDriver(), params](std::shared_ptr<const TConnectCancel> cancel) {
+            TConnectParams cancellable = params;
+            cancellable.Cancel = std::move(cancel);
+            std::unique_ptr<ISession> session;
+            std::string error;
+            try {
+                session = driver->Connect(cancellable);
+            } catch (...) {
+                error = MessageOfCurrent();
+            }
+            {
+                const std::lock_guard lock(pending->Mutex);
+                pending->Session = std::move(session);
+                pending->Error = std::move(error);
+                pending->Finished = true;
+            }
+            pending->Done.notify_all();
+            PostToMainThread([pending] {
+                if (pending->Owner) pending->Owner->FinishPendingConnect();
+            });
         });
-    }).detach();
 }
 
 void TADOConnection::WaitForPendingConnect()

@@ -1,6 +1,7 @@
 #include "platform/sql/Driver.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/sql/ConnectThreads.h"
 
 #include <mutex>
 
@@ -39,6 +40,7 @@ std::shared_ptr<IDriver> SharedDriver()
 
 std::shared_ptr<IDriver> SetDriver(std::shared_ptr<IDriver> driver)
 {
+    EndConnectThreads();
     const std::lock_guard lock(DriverMutex());
     if (!driver) driver = std::make_shared<TNoDriver>();
     CurrentDriver().swap(driver);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/DateTime.h"
+#include "platform/sql/ConnectCancel.h"
 
 #include <cstdint>
 #include <memory>
@@ -69,6 +70,8 @@ struct TConnectParams {
     std::string Password;        // "Password"
     std::string ApplicationName; // "Application Name"
     int ConnectionTimeout = 15;  // seconds; 0 waits without limit
+    // Set for a connect on a thread of its own, which the client may cut short.
+    std::shared_ptr<const TConnectCancel> Cancel;
 };
 
 // One open connection to a server. Every failure raises EOleException whose message is the
@@ -97,6 +100,8 @@ public:
 // pending connect); set once at start-up (tests and the demo put the simulator here).
 std::shared_ptr<IDriver> SharedDriver();
 // Puts a driver in place (nullptr: none, every connect fails) and returns the previous one.
+// Connects still running on threads of their own are ended first (EndConnectThreads), so
+// none outlives the driver's use: the program's end releases the client this way.
 std::shared_ptr<IDriver> SetDriver(std::shared_ptr<IDriver> driver);
 
 } // namespace tarnwick::sql

@@ -25,18 +25,28 @@ bool TimedOut(TClock::time_point start, int timeoutSeconds)
     return timeoutSeconds > 0 && TClock::now() - start >= std::chrono::seconds(timeoutSeconds);
 }
 
+// Sleeps between looks at the server; a connect the client cuts short gives up at once.
+void Pause(const TConnectParams& params, std::chrono::milliseconds time)
+{
+    if (params.Cancel)
+        params.Cancel->Pause(time);
+    else
+        std::this_thread::sleep_for(time);
+}
+
 // Waits for the server to answer: through its answer delay and while it stays silent.
-void AwaitAnswer(const std::filesystem::path& server, int timeoutSeconds)
+void AwaitAnswer(const std::filesystem::path& server, const TConnectParams& params)
 {
     const auto start = TClock::now();
+    const int timeoutSeconds = params.ConnectionTimeout;
     const int delay = ReadSettings(server).ConnectDelayMs;
     while (TClock::now() - start < std::chrono::milliseconds(delay)) {
         if (TimedOut(start, timeoutSeconds)) throw EOleException(LoginTimeoutText());
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Pause(params, std::chrono::milliseconds(10));
     }
     while (ReadSettings(server).State == TServerState::Silent) {
         if (TimedOut(start, timeoutSeconds)) throw EOleException(LoginTimeoutText());
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Pause(params, std::chrono::milliseconds(20));
     }
 }
 
@@ -58,7 +68,7 @@ std::unique_ptr<TSimSession> TSimDriver::ConnectSim(const TConnectParams& params
                            database, params.ApplicationName, text});
         throw EOleException(text);
     };
-    AwaitAnswer(server, params.ConnectionTimeout);
+    AwaitAnswer(server, params);
     const TServerSettings settings = ReadSettings(server);
     if (settings.State == TServerState::Stopped) refuse(ServerNotFoundText());
     if (settings.State == TServerState::Paused) refuse(ServerPausedText());

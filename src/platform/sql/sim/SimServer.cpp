@@ -44,7 +44,8 @@ TBatchOutcome TSimServer::Execute(const std::string& database, const std::string
                                   const std::vector<TParameter>& params) const
 {
     const TSimLogin admin = *FindSimLogin("TaxAdmin");
-    TConnectParams connect{dataSource_, database, admin.Name, admin.Password, "Tarnwick simulator setup", 0};
+    TConnectParams connect{dataSource_, database, admin.Name, admin.Password, "Tarnwick simulator setup",
+                           0,           {}};
     return TSimDriver(root_).ConnectSim(connect)->ExecuteAll(sql, params, 0);
 }
 

@@ -1,0 +1,67 @@
+#include "platform/sql/ConnectThreads.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tarnwick::sql {
+
+namespace {
+
+// A connection test gives up a few seconds before its connect's own timeout: long enough for
+// such a connect to end on its own.
+constexpr std::chrono::seconds UninterruptibleWait(5);
+
+struct TConnectThreads {
+    std::mutex Mutex;
+    std::condition_variable Ended;
+    std::vector<std::shared_ptr<TConnectCancel>> Running;
+};
+
+// Never destroyed: a connect that could not be waited for still reports its end here while
+// the program's static objects are being torn down.
+TConnectThreads& Threads()
+{
+    static auto* threads = new TConnectThreads;
+    return *threads;
+}
+
+void Ended(const std::shared_ptr<TConnectCancel>& cancel)
+{
+    TConnectThreads& threads = Threads();
+    {
+        const std::lock_guard lock(threads.Mutex);
+        std::erase(threads.Running, cancel);
+    }
+    threads.Ended.notify_all();
+}
+
+} // namespace
+
+void StartConnectThread(std::function<void(std::shared_ptr<const TConnectCancel>)> connect)
+{
+    auto cancel = std::make_shared<TConnectCancel>();
+    TConnectThreads& threads = Threads();
+    {
+        const std::lock_guard lock(threads.Mutex);
+        threads.Running.push_back(cancel);
+    }
+    std::thread([cancel, connect = std::move(connect)]() mutable {
+        connect(cancel);
+        // What the connect holds goes before it counts as ended.
+        connect = nullptr;
+        Ended(cancel);
+    }).detach();
+}
+
+void EndConnectThreads()
+{
+    TConnectThreads& threads = Threads();
+    std::unique_lock lock(threads.Mutex);
+    for (const auto& cancel : threads.Running) cancel->Cancel();
+    threads.Ended.wait_for(lock, UninterruptibleWait, [&threads] { return threads.Running.empty(); });
+}
+
+} // namespace tarnwick::sql
