@@ -96,13 +96,6 @@ void RunScript(TScriptExecution run, ui::IUtilityWindow& messages, TErrorLevelWr
     log.Log(0, shown, ErrorLevel);
 }
 
-void CloseModuleConnections(TTaxModule& module)
-{
-    module.MasterCon.Close();
-    module.adoTaxCon.Close();
-    module.ReadOnlyCon.Close();
-}
-
 std::string WholeScriptText(const TStringList& scriptLines)
 {
     return ReplaceAll(LinesText(scriptLines), "\xC2", "");

@@ -38,9 +38,6 @@ inline constexpr std::string_view ScriptErrorLine = "There was an error running 
 void RunScript(TScriptExecution run, ui::IUtilityWindow& messages, TErrorLevelWriter& log,
                TTaxModule& module);
 
-// Closes MasterCon, adoTaxCon and ReadOnlyCon, in that order; they reopen on their next use.
-void CloseModuleConnections(TTaxModule& module);
-
 // The script as one batch: every line followed by CR LF, every "Â" (0xC2) removed.
 std::string WholeScriptText(const TStringList& scriptLines);
 

@@ -46,13 +46,6 @@ private:
 };
 
 // The suite's programs must find no session of this program open on the server.
-void CloseConnections(TTaxModule& module)
-{
-    module.MasterCon.Close();
-    module.adoTaxCon.Close();
-    module.ReadOnlyCon.Close();
-}
-
 std::string SuiteFolder(std::string TTaxSuiteStatus::*folder)
 {
     const TTaxSuiteStatus* status = GetSuiteStatus();
@@ -135,7 +128,7 @@ TBackupOutcome RunBackup(ui::IUtilityWindow& messages, TErrorLevelWriter& log, T
     // cannot be started.
     const auto runInstallChecker = [&] {
         talk.Say("Running Installation Checker - please wait...");
-        CloseConnections(module);
+        CloseModuleConnections(module);
         if (RunProgramAndWait(InstallCheckerCommand(), smNormal, true, "")) return true;
         talk.Say(InstallCheckerFailedLine, TBackupConversation::Error);
         outcome = boStop;
@@ -160,7 +153,7 @@ TBackupOutcome RunBackup(ui::IUtilityWindow& messages, TErrorLevelWriter& log, T
         }
 
         talk.Say("Taking a backup - please wait...");
-        CloseConnections(module);
+        CloseModuleConnections(module);
         ReleaseToolLock();
         if (!RunProgramAndWait(BackupProgramCommand(action), smNormal, true, "")) {
             talk.Say(BackupNotStartedLine, TBackupConversation::Error);

@@ -271,4 +271,11 @@ TTaxModule& GetTaxModule()
 
 void ReleaseTaxModule() { Module().reset(); }
 
+void CloseModuleConnections(TTaxModule& module)
+{
+    module.MasterCon.Close();
+    module.adoTaxCon.Close();
+    module.ReadOnlyCon.Close();
+}
+
 } // namespace tarnwick

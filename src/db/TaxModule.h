@@ -83,4 +83,7 @@ TTaxModule& GetTaxModule();
 // afresh this way).
 void ReleaseTaxModule();
 
+// Closes MasterCon, adoTaxCon and ReadOnlyCon, in that order; they reopen on their next use.
+void CloseModuleConnections(TTaxModule& module);
+
 } // namespace tarnwick

@@ -5,6 +5,7 @@
 #include "platform/core/Format.h"
 #include "platform/os/FileService.h"
 #include "platform/ui/ApplicationErrors.h"
+#include "support/platform/SimulatedServer.h"
 #include "support/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -101,13 +102,7 @@ protected:
         return os::Files().FileExists("\\\\SRV01\\VexholmTaxationShareDir\\Locks\\Tool.use");
     }
     // Whether the update of the built-in script is on the server.
-    bool BuiltInUpdateApplied() const
-    {
-        return suite
-            .Scalar("TaxReadOnly", "SELECT Schematron FROM DefaultReturns WHERE TaxYear=2025 AND "
-                                   "ReturnType='SA100'")
-            .starts_with("<?xml");
-    }
+    bool BuiltInUpdateApplied() { return test::BuiltInUpdateApplied(Server()); }
 
     // The window ready for Run, the log of the server's statements empty.
     std::unique_ptr<TUpgradeForm> Ready()
@@ -141,14 +136,7 @@ TEST_F(RunScenarioTest, ACleanRunTakesABackupThenRunsTheBuiltInScript)
                       Footer()}));
 
     // The backup was taken before the script ran, and the script changed the server.
-    const auto log = Server().Log();
-    const auto backup = std::find_if(log.begin(), log.end(),
-                                     [](const auto& entry) { return entry.Application == "Vexholm Backup"; });
-    const auto script =
-        std::find_if(log.begin(), log.end(), [](const auto& entry) { return entry.Login == "TaxHard"; });
-    ASSERT_NE(backup, log.end());
-    ASSERT_NE(script, log.end());
-    EXPECT_LT(backup, script);
+    EXPECT_TRUE(test::BackupTakenBeforeTheScript(Server()));
     EXPECT_TRUE(TextToBool(Setting("ZBkUpActionScheduledBkUp:Success")));
     EXPECT_TRUE(BuiltInUpdateApplied());
     EXPECT_FALSE(os::Files().FileExists(VersionRecordPath()));

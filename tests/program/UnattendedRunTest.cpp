@@ -68,12 +68,7 @@ protected:
     {
         return SimScalar(Server(), "TaxMaster", "SELECT Value FROM MasterSettings WHERE Name='" + name + "'");
     }
-    bool BuiltInUpdateApplied() const
-    {
-        return SimScalar(Server(), "TaxReadOnly",
-                         "SELECT Schematron FROM DefaultReturns WHERE TaxYear=2025 AND ReturnType='SA100'")
-            .starts_with("<?xml");
-    }
+    bool BuiltInUpdateApplied() const { return test::BuiltInUpdateApplied(Server()); }
     // Whether the server was changed: the script's login or the backup program reached it.
     bool ServerTouched() const
     {
@@ -136,14 +131,7 @@ TEST_F(UnattendedRunTest, ACleanRunTakesABackupAndRunsTheScriptAsTheWindowDoes)
                                       Separator}));
 
     // The backup was taken before the script ran, and the script changed the server.
-    const auto log = Server().Log();
-    const auto backup = std::find_if(log.begin(), log.end(),
-                                     [](const auto& entry) { return entry.Application == "Vexholm Backup"; });
-    const auto script =
-        std::find_if(log.begin(), log.end(), [](const auto& entry) { return entry.Login == "TaxHard"; });
-    ASSERT_NE(backup, log.end());
-    ASSERT_NE(script, log.end());
-    EXPECT_LT(backup, script);
+    EXPECT_TRUE(test::BackupTakenBeforeTheScript(Server()));
     EXPECT_EQ(Setting("ZBkUpActionScheduledBkUp:Success"), "True");
     EXPECT_TRUE(
         std::filesystem::is_regular_file(Server().DiskPath(Setting("ZBkUpActionScheduledBkUp:File"))));

@@ -7,6 +7,7 @@
 #include "platform/sql/sim/SimLogins.h"
 #include "platform/sql/sim/SuiteSchema.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace tarnwick::test {
@@ -26,6 +27,23 @@ std::string SimScalar(const sql::sim::TSimServer& server, const std::string& dat
     const auto outcome = server.Execute(database, sql);
     if (outcome.Sets.empty() || outcome.Sets.front().Rows.empty()) return {};
     return sql::ValueToString(outcome.Sets.front().Rows.front().front());
+}
+
+bool BuiltInUpdateApplied(const sql::sim::TSimServer& server)
+{
+    return SimScalar(server, "TaxReadOnly",
+                     "SELECT Schematron FROM DefaultReturns WHERE TaxYear=2025 AND ReturnType='SA100'")
+        .starts_with("<?xml");
+}
+
+bool BackupTakenBeforeTheScript(const sql::sim::TSimServer& server)
+{
+    const auto log = server.Log();
+    const auto backup = std::find_if(log.begin(), log.end(),
+                                     [](const auto& entry) { return entry.Application == "Vexholm Backup"; });
+    const auto script =
+        std::find_if(log.begin(), log.end(), [](const auto& entry) { return entry.Login == "TaxHard"; });
+    return backup != log.end() && script != log.end() && backup < script;
 }
 
 SimulatedServer::SimulatedServer(int datasets, const std::string& dataSource)

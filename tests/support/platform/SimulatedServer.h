@@ -25,6 +25,12 @@ std::string SimConnectionString(const sql::sim::TSimServer& server, const std::s
 std::string SimScalar(const sql::sim::TSimServer& server, const std::string& database,
                       const std::string& sql);
 
+// Whether the demo's built-in update is on the server (its 2025 SA100 default return).
+bool BuiltInUpdateApplied(const sql::sim::TSimServer& server);
+
+// Whether the backup program reached the server, and before the script's login did.
+bool BackupTakenBeforeTheScript(const sql::sim::TSimServer& server);
+
 // A simulated suite server "SRV01" in a temporary simulator root, with the simulator as
 // the driver every connection uses; both are put back when it goes. The statement log is
 // empty when the test starts. When the tests run through the ODBC driver (TestsUseOdbc),
