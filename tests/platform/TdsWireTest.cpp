@@ -4,6 +4,7 @@
 #include "platform/sql/sim/tds/TdsLogin7.h"
 #include "platform/sql/sim/tds/TdsNamedParameters.h"
 #include "platform/sql/sim/tds/TdsPacket.h"
+#include "platform/sql/sim/tds/TdsTokens.h"
 #include "platform/sql/sim/tds/TdsTypes.h"
 #include "support/platform/RawTdsClient.h"
 
@@ -150,5 +151,30 @@ TEST(TdsTypes, DateTimesCountDaysFrom1900AndThreeHundredthsOfASecond)
         EXPECT_EQ(moment.Days, c.Days) << c.Value;
         EXPECT_EQ(moment.Ticks, c.Ticks) << c.Value;
         EXPECT_NEAR(FromSqlServerDateTime(moment), c.Value, 1.0 / 86400 / 300) << c.Value;
+    }
+}
+
+TEST(TdsTokens, AMessageTooLongForItsTokenIsCutSoTheTokenStillReadsWhole)
+{
+    // An error text that quotes what the client sent can be longer than a token's length field
+    // holds; the stream after it must stay readable.
+    for (const std::size_t length : {std::size_t{100}, std::size_t{40000}, std::size_t{70000}}) {
+        TTdsWriter out;
+        WriteMessage(out,
+                     {208, 1, 16, "Invalid object name '" + std::string(length, 'x') + "'.", "SRV01", {}, 1});
+        WriteDone(out, TDoneKind::Done, DoneError);
+        TTdsReader in(out.Bytes());
+        ASSERT_EQ(in.U8(), 0xAA);
+        const std::size_t tokenLength = in.U16();
+        const std::size_t start = in.Position();
+        EXPECT_EQ(in.U32(), 208u);
+        in.Skip(2);
+        const std::string text = in.UsVarChar();
+        EXPECT_TRUE(text.starts_with("Invalid object name 'xxx")) << length;
+        EXPECT_EQ(in.BVarChar(), "SRV01");
+        in.BVarChar();
+        EXPECT_EQ(in.U32(), 1u);
+        EXPECT_EQ(in.Position() - start, tokenLength) << length;
+        EXPECT_EQ(in.U8(), static_cast<std::uint8_t>(TDoneKind::Done)) << length;
     }
 }

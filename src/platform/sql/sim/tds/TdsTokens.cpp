@@ -1,5 +1,9 @@
 #include "platform/sql/sim/tds/TdsTokens.h"
 
+#include "platform/core/CodePage.h"
+
+#include <algorithm>
+
 namespace tarnwick::sql::sim::tds {
 
 namespace {
@@ -10,6 +14,9 @@ constexpr std::uint8_t TokenError = 0xAA;
 constexpr std::uint8_t TokenInfo = 0xAB;
 constexpr std::uint8_t TokenReturnStatus = 0x79;
 constexpr std::uint8_t InterfaceTransactSql = 1;
+constexpr std::size_t MaxTokenLength = 0xFFFF;
+// Number, state, class, the three lengths and the line of an error or information token.
+constexpr std::size_t MessageFixedSize = 4 + 1 + 1 + 2 + 1 + 1 + 4;
 
 // A token whose body is led by its length: the length is filled in when the body is done.
 class TLengthPrefixed {
@@ -73,7 +80,13 @@ void WriteMessage(TTdsWriter& out, const TServerMessage& message)
     out.U32(static_cast<std::uint32_t>(message.Number));
     out.U8(message.State);
     out.U8(message.Class);
-    out.UsVarChar(message.Text);
+    // A text that quotes what the client sent may be longer than the token's two-byte length
+    // holds: it is cut so the token still reads whole.
+    const std::size_t names = std::min<std::size_t>(Ucs2Length(message.Server), 255) +
+                              std::min<std::size_t>(Ucs2Length(message.Procedure), 255);
+    const std::size_t room = (MaxTokenLength - MessageFixedSize) / 2 - names;
+    const std::u16string text = Utf16FromAnsi(message.Text);
+    out.UsVarChar(AnsiFromUtf16(std::u16string_view(text).substr(0, room)));
     out.BVarChar(message.Server);
     out.BVarChar(message.Procedure);
     out.U32(static_cast<std::uint32_t>(message.Line));
