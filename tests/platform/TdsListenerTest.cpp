@@ -2,6 +2,7 @@
 // not support with a server error, and leaves no session behind.
 #include "platform/sql/sim/tds/TdsListener.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/sim/SimControls.h"
 #include "platform/sql/sim/SimProcessList.h"
 #include "sandbox/OdbcDoor.h"
 #include "support/platform/RawTdsClient.h"
@@ -140,4 +141,21 @@ TEST_F(TdsListener, AStoppedServerRefusesAndALoginWithoutTheRightPasswordFails)
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[0].Text, "Login failed for user 'TaxSoft'.");
     EXPECT_EQ(log[1].Text, "SQL Server does not exist or access denied.");
+}
+
+TEST_F(TdsListener, AConnectionItCannotTakeOnIsClosedAndTheListenerGoesOn)
+{
+    // The refused connect cannot be written to the statement log: the failure stays with
+    // that connection.
+    sim->SetState(sim::TServerState::Stopped);
+    const auto log = sim::StatementLogFile(sim->Folder());
+    std::filesystem::remove(log);
+    std::filesystem::create_directory(log);
+    {
+        RawTdsClient client(Port());
+        EXPECT_TRUE(client.ClosedByServer());
+    }
+    std::filesystem::remove(log);
+    sim->SetState(sim::TServerState::Running);
+    EXPECT_TRUE(StillServes());
 }

@@ -62,7 +62,14 @@ void TTdsListener::AcceptLoop()
 {
     while (!stopping_) {
         pollfd waiting{listenFd_, POLLIN, 0};
-        if (poll(&waiting, 1, PollMs) > 0) Accept();
+        if (poll(&waiting, 1, PollMs) > 0) {
+            try {
+                Accept();
+            } catch (const std::exception&) {
+                // A connection the listener cannot take on (no thread for it, a log it cannot
+                // write) is closed; the listener and the other connections go on.
+            }
+        }
         ReapFinished();
     }
     close(listenFd_);
@@ -92,7 +99,7 @@ void TTdsListener::Accept()
     const std::lock_guard lock(mutex_);
     TConnection& connection = connections_.emplace_back();
     connection.Socket = std::move(socket);
-    connection.Thread = std::thread([this, &connection] {
+    const auto start = [this, &connection] {
         try {
             TTdsSession session(*connection.Socket, server_, stopping_);
             session.Run();
@@ -101,7 +108,13 @@ void TTdsListener::Accept()
         }
         connection.Socket->Shutdown();
         connection.Finished = true;
-    });
+    };
+    try {
+        connection.Thread = std::thread(start);
+    } catch (...) {
+        connections_.pop_back();
+        throw;
+    }
 }
 
 void TTdsListener::CutConnections()
