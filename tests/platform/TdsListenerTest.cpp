@@ -98,6 +98,29 @@ TEST_F(TdsListener, AClientThatLeavesMidBatchLeavesNoLockBehind)
     EXPECT_EQ(sim.Scalar("TaxMaster", "SELECT COUNT(*) FROM KQ22 WHERE Description = 'held'"), "0");
 }
 
+TEST_F(TdsListener, AClientThatFloodsAWaitingStatementIsCutOff)
+{
+    sim->Execute("TaxMaster",
+                 "INSERT INTO AppsInUse (Computer, Handle, User, Application) VALUES ('PC1', 5, 'a', 'Tax')");
+    sim->HoldAppsInUseLock("PC1", 5);
+    sim->SetRealLockWaits(true);
+    {
+        RawTdsClient client(Port());
+        ASSERT_TRUE(client.LogIn("TaxAdmin", "r8v3k2p6", "TaxMaster"));
+        ASSERT_TRUE(client.Send(test::TdsPacket(
+            1, 1, test::SqlBatchPayload("DELETE FROM AppsInUse WHERE Computer='PC1' AND Handle=5"))));
+        // While the statement waits for the row, only an attention may come; whatever else
+        // arrives is not held without end.
+        const auto flood = test::TdsPacket(1, 0, std::vector<std::uint8_t>(30000, 'x'));
+        for (int i = 0; i < 200 && client.Send(flood); ++i) {
+        }
+        EXPECT_TRUE(client.ClosedByServer());
+    }
+    EXPECT_TRUE(NoSessionLeft());
+    sim->ReleaseRowLocks();
+    EXPECT_TRUE(StillServes());
+}
+
 TEST_F(TdsListener, UnsupportedRequestsGetAServerError)
 {
     RawTdsClient client(Port());

@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::size_t MaxMessageSize = 64u << 20;
 constexpr int PollMs = 100;
+constexpr std::size_t MaxPendingInput = 1u << 20;
 constexpr std::uint32_t Tds72 = 0x72090002;
 constexpr std::uint32_t Tds74 = 0x74000004;
 // A login waits this long for a silent or slow server before it gives up on its own.
@@ -255,6 +256,9 @@ TBatchOutcome TTdsSession::Execute(const std::string& sql, const std::vector<TPa
 bool TTdsSession::AttentionOrHangUp()
 {
     if (socket_.Receive(input_, 0) == TReceive::Closed) hungUp_ = true;
+    // A client may send only an attention while its request runs; one that keeps sending
+    // breaks the protocol and is cut off rather than buffered without end.
+    if (input_.size() > MaxPendingInput) hungUp_ = true;
     std::size_t at = 0;
     for (;;) {
         const TPacketResult read = ReadPacket(TBytesView(input_).subspan(at));
