@@ -147,6 +147,22 @@ TEST_F(TdsListener, UnsupportedRequestsGetAServerError)
     EXPECT_TRUE(test::HoldsText(client.ReadAnswer(), "Datasets"));
 }
 
+TEST_F(TdsListener, AValueTheServerCannotTakeIsAnsweredWithAnErrorAndTheConnectionGoesOn)
+{
+    RawTdsClient client(Port());
+    ASSERT_TRUE(client.LogIn("TaxSoft", "Pw4n8Rz", "TaxMaster"));
+    // A call of sp_who by name with a datetime parameter 5.8 million years before 1900.
+    std::vector<std::uint8_t> rpc = {22, 0, 0, 0, 18, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    rpc.insert(rpc.end(), {6, 0});
+    for (const char c : std::string("sp_who")) rpc.insert(rpc.end(), {static_cast<std::uint8_t>(c), 0});
+    rpc.insert(rpc.end(), {0, 0, 0, 0, 0x6F, 8, 8, 0, 0, 0, 0x80, 0, 0, 0, 0});
+    ASSERT_TRUE(client.Send(test::TdsPacket(3, 1, rpc)));
+    EXPECT_TRUE(test::HoldsText(client.ReadAnswer(), "is not a valid date and time"));
+    ASSERT_TRUE(
+        client.Send(test::TdsPacket(1, 1, test::SqlBatchPayload("SELECT COUNT(*) AS Datasets FROM KQ22"))));
+    EXPECT_TRUE(test::HoldsText(client.ReadAnswer(), "Datasets"));
+}
+
 TEST_F(TdsListener, AStoppedServerRefusesAndALoginWithoutTheRightPasswordFails)
 {
     {

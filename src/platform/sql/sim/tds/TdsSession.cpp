@@ -182,7 +182,7 @@ bool TTdsSession::Login(const TMessage& message)
             throw EOleException("Login failed. The login is from an untrusted domain "
                                 "and cannot be used with Windows authentication.");
         session_ = TSimDriver(server_.Root).ConnectSim(params);
-    } catch (const EOleException& error) {
+    } catch (const Exception& error) {
         WriteError(out, error.Message());
         WriteDone(out, TDoneKind::Done, DoneError);
         Answer(out);
@@ -212,7 +212,7 @@ void TTdsSession::Serve(const TMessage& message)
         std::vector<TRpcCall> calls;
         try {
             calls = ParseRpc(message.Payload);
-        } catch (const EOleException& error) {
+        } catch (const Exception& error) {
             TTdsWriter out;
             WriteError(out, error.Message());
             WriteDone(out, TDoneKind::DoneProc, DoneError | TransactionFlag());
@@ -288,7 +288,7 @@ void TTdsSession::RunBatch(const std::string& sql)
         WriteDone(out, TDoneKind::Done,
                   static_cast<std::uint16_t>((counted ? DoneCount : 0) | TransactionFlag()),
                   counted ? static_cast<std::uint64_t>(outcome.RowsAffected) : 0);
-    } catch (const EOleException& error) {
+    } catch (const Exception& error) {
         WriteDatabaseChange(out, before);
         if (!cancelled_) WriteError(out, error.Message());
         WriteDone(out, TDoneKind::Done, DoneError | TransactionFlag());
@@ -365,7 +365,7 @@ void TTdsSession::RunCall(TTdsWriter& out, const TRpcCall& call, bool last)
         if (handle != 0) WriteHandle(out, handle);
         WriteReturnStatus(out, 0);
         WriteDone(out, TDoneKind::DoneProc, static_cast<std::uint16_t>(more | TransactionFlag()));
-    } catch (const EOleException& error) {
+    } catch (const Exception& error) {
         WriteDatabaseChange(out, before);
         if (!cancelled_) WriteError(out, error.Message());
         WriteDone(out, TDoneKind::DoneProc, static_cast<std::uint16_t>(more | DoneError | TransactionFlag()));
@@ -407,7 +407,7 @@ void TTdsSession::RunTransactionRequest(const TTransactionManagerCall& call)
             throw EOleException("The simulator does not support distributed transactions.");
         }
         WriteDone(out, TDoneKind::Done, TransactionFlag());
-    } catch (const EOleException& error) {
+    } catch (const Exception& error) {
         WriteError(out, error.Message());
         WriteDone(out, TDoneKind::Done, DoneError | TransactionFlag());
     }
