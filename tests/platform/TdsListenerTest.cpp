@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <random>
 #include <thread>
 
@@ -119,6 +120,19 @@ TEST_F(TdsListener, AClientThatFloodsAWaitingStatementIsCutOff)
     EXPECT_TRUE(NoSessionLeft());
     sim->ReleaseRowLocks();
     EXPECT_TRUE(StillServes());
+}
+
+TEST_F(TdsListener, StopEndsALoginStillWaitingForASlowServer)
+{
+    sim->SetConnectDelay(60000);
+    RawTdsClient client(Port());
+    auto login =
+        std::async(std::launch::async, [&] { return client.LogIn("TaxSoft", "Pw4n8Rz", "TaxMaster"); });
+    // Time for the login to reach the server's connect delay.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    auto stopped = std::async(std::launch::async, [this] { door.Listener().Stop(); });
+    EXPECT_EQ(stopped.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_FALSE(login.get());
 }
 
 TEST_F(TdsListener, UnsupportedRequestsGetAServerError)

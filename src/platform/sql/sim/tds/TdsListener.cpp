@@ -101,7 +101,7 @@ void TTdsListener::Accept()
     connection.Socket = std::move(socket);
     const auto start = [this, &connection] {
         try {
-            TTdsSession session(*connection.Socket, server_, stopping_);
+            TTdsSession session(*connection.Socket, server_, stopping_, connects_);
             session.Run();
         } catch (const std::exception&) {
             // One client's failure never takes the listener down; its connection just ends.
@@ -140,6 +140,7 @@ void TTdsListener::Stop()
 {
     if (stopping_.exchange(true)) return;
     if (acceptThread_.joinable()) acceptThread_.join();
+    connects_->Cancel();
     CutConnections();
     std::list<TConnection> remaining;
     {

@@ -47,6 +47,8 @@ private:
     int port_ = 0;
     int listenFd_ = -1;
     std::atomic<bool> stopping_ = false;
+    // Cancelled by Stop: the logins still waiting for the server give up.
+    std::shared_ptr<TConnectCancel> connects_ = std::make_shared<TConnectCancel>();
     std::mutex mutex_;
     std::list<TConnection> connections_;
     std::thread acceptThread_;

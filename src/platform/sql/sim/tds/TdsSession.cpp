@@ -93,8 +93,10 @@ std::filesystem::path TServedServer::Folder() const
     return FindServerFolder(Root.empty() ? SimRoot() : Root, DataSource);
 }
 
-TTdsSession::TTdsSession(TTdsSocket& socket, TServedServer server, const std::atomic<bool>& stopping)
-    : socket_(socket), server_(std::move(server)), stopping_(stopping), assembler_(MaxMessageSize)
+TTdsSession::TTdsSession(TTdsSocket& socket, TServedServer server, const std::atomic<bool>& stopping,
+                         std::shared_ptr<const TConnectCancel> connects)
+    : socket_(socket), server_(std::move(server)), stopping_(stopping), connects_(std::move(connects)),
+      assembler_(MaxMessageSize)
 {
 }
 
@@ -177,6 +179,7 @@ bool TTdsSession::Login(const TMessage& message)
     params.Password = login.Password;
     params.ApplicationName = login.AppName;
     params.ConnectionTimeout = LoginWaitSeconds;
+    params.Cancel = connects_;
     try {
         if (login.IntegratedSecurity)
             throw EOleException("Login failed. The login is from an untrusted domain "

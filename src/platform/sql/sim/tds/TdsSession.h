@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sql/ConnectCancel.h"
 #include "platform/sql/sim/SimSession.h"
 #include "platform/sql/sim/tds/TdsPacket.h"
 #include "platform/sql/sim/tds/TdsRequests.h"
@@ -26,7 +27,10 @@ struct TServedServer {
 
 class TTdsSession {
 public:
-    TTdsSession(TTdsSocket& socket, TServedServer server, const std::atomic<bool>& stopping);
+    // stopping: the listener is stopping; connects: cancelled when it does, so a login that
+    // waits for a slow server ends too.
+    TTdsSession(TTdsSocket& socket, TServedServer server, const std::atomic<bool>& stopping,
+                std::shared_ptr<const TConnectCancel> connects);
     ~TTdsSession();
     TTdsSession(const TTdsSession&) = delete;
     TTdsSession& operator=(const TTdsSession&) = delete;
@@ -61,6 +65,7 @@ private:
     TTdsSocket& socket_;
     TServedServer server_;
     const std::atomic<bool>& stopping_;
+    std::shared_ptr<const TConnectCancel> connects_;
     std::vector<std::uint8_t> input_;
     TMessageAssembler assembler_;
     std::unique_ptr<TSimSession> session_;
