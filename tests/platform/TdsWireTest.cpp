@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace tarnwick;
 using namespace tarnwick::sql;
 using namespace tarnwick::sql::sim::tds;
@@ -152,6 +154,9 @@ TEST(TdsTypes, DateTimesCountDaysFrom1900AndThreeHundredthsOfASecond)
         EXPECT_EQ(moment.Ticks, c.Ticks) << c.Value;
         EXPECT_NEAR(FromSqlServerDateTime(moment), c.Value, 1.0 / 86400 / 300) << c.Value;
     }
+    // A client's value at the ends of the range the wire can carry.
+    EXPECT_EQ(FromSqlServerDateTime({std::numeric_limits<std::int32_t>::max(), 0}), 2147483649.0);
+    EXPECT_EQ(FromSqlServerDateTime({std::numeric_limits<std::int32_t>::min(), 0}), -2147483646.0);
 }
 
 TEST(TdsTokens, AMessageTooLongForItsTokenIsCutSoTheTokenStillReadsWhole)

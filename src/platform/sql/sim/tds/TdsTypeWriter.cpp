@@ -293,7 +293,7 @@ TSqlServerDateTime ToSqlServerDateTime(TDateTime value)
 
 TDateTime FromSqlServerDateTime(TSqlServerDateTime value)
 {
-    const double whole = static_cast<double>(value.Days + DayShift);
+    const double whole = static_cast<double>(value.Days) + DayShift;
     const double fraction = static_cast<double>(value.Ticks) / TicksPerDay;
     return whole < 0 ? whole - fraction : whole + fraction;
 }
