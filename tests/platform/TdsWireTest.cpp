@@ -4,6 +4,7 @@
 #include "platform/sql/sim/tds/TdsLogin7.h"
 #include "platform/sql/sim/tds/TdsNamedParameters.h"
 #include "platform/sql/sim/tds/TdsPacket.h"
+#include "platform/sql/sim/tds/TdsRequests.h"
 #include "platform/sql/sim/tds/TdsTokens.h"
 #include "platform/sql/sim/tds/TdsTypes.h"
 #include "support/platform/RawTdsClient.h"
@@ -182,4 +183,34 @@ TEST(TdsTokens, AMessageTooLongForItsTokenIsCutSoTheTokenStillReadsWhole)
         EXPECT_EQ(in.Position() - start, tokenLength) << length;
         EXPECT_EQ(in.U8(), static_cast<std::uint8_t>(TDoneKind::Done)) << length;
     }
+}
+
+TEST(TdsRequests, ARequestWithMoreCallsOrParametersThanTheServerTakesIsRefused)
+{
+    // Three bytes a NULL parameter and five a call: a small request must not become a great
+    // many values in the server's memory.
+    const std::vector<std::uint8_t> headers = {22, 0, 0, 0, 18, 0, 0, 0, 2, 0, 0,
+                                               0,  0, 0, 0, 0,  0, 0, 1, 0, 0, 0};
+    const auto withParameters = [&](std::size_t count) {
+        std::vector<std::uint8_t> rpc = headers;
+        rpc.insert(rpc.end(), {0xFF, 0xFF, 10, 0, 0, 0});
+        for (std::size_t i = 0; i < count; ++i) rpc.insert(rpc.end(), {0, 0, 0x1F});
+        return rpc;
+    };
+    EXPECT_EQ(ParseRpc(withParameters(2100)).front().Parameters.size(), 2100u);
+    try {
+        ParseRpc(withParameters(2101));
+        ADD_FAILURE() << "2101 parameters were taken";
+    } catch (const EOleException& error) {
+        EXPECT_EQ(error.Message(), "The incoming request has too many parameters. The server supports a "
+                                   "maximum of 2100 parameters. Reduce the number of parameters and resend "
+                                   "the request.");
+    }
+    const auto withCalls = [&](std::size_t count) {
+        std::vector<std::uint8_t> rpc = headers;
+        for (std::size_t i = 0; i < count; ++i) rpc.insert(rpc.end(), {0xFF, 0xFF, 10, 0, 0, 0, 0xFF});
+        return rpc;
+    };
+    EXPECT_EQ(ParseRpc(withCalls(1000)).size(), 1000u);
+    EXPECT_THROW(ParseRpc(withCalls(1001)), EOleException);
 }

@@ -1,5 +1,6 @@
 #include "platform/sql/sim/tds/TdsRequests.h"
 
+#include "platform/core/Exceptions.h"
 #include "platform/core/Strings.h"
 #include "platform/sql/sim/tds/TdsTypes.h"
 
@@ -14,6 +15,10 @@ constexpr std::uint8_t ParameterByReference = 0x01;
 constexpr std::uint8_t BatchSeparator = 0xFF;
 constexpr std::uint8_t OldBatchSeparator = 0x80;
 constexpr std::uint8_t BeginNextFlag = 0x01;
+// SQL Server's own limit on parameters, and one on calls: a few bytes on the wire must not
+// become a great many values in memory.
+constexpr std::size_t MaxParameters = 2100;
+constexpr std::size_t MaxCalls = 1000;
 
 const std::pair<const char*, TSystemProcedure> NamedSystemProcedures[] = {
     {"sp_executesql", TSystemProcedure::ExecuteSql}, {"sp_prepare", TSystemProcedure::Prepare},
@@ -60,6 +65,10 @@ TRpcCall ReadCall(TTdsReader& in)
             break;
         }
         in.Seek(in.Position() - 1);
+        if (call.Parameters.size() == MaxParameters)
+            throw EOleException(
+                "The incoming request has too many parameters. The server supports a maximum "
+                "of 2100 parameters. Reduce the number of parameters and resend the request.");
         TRpcParameter parameter;
         parameter.Name = in.BVarChar();
         parameter.Output = (in.U8() & ParameterByReference) != 0;
@@ -88,6 +97,8 @@ std::vector<TRpcCall> ParseRpc(TBytesView payload)
     while (!in.AtEnd()) {
         in.Skip(1); // the separator between calls
         if (in.AtEnd()) break;
+        if (calls.size() == MaxCalls)
+            throw EOleException("The simulator takes at most 1000 calls in one request.");
         calls.push_back(ReadCall(in));
     }
     return calls;

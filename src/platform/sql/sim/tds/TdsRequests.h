@@ -37,7 +37,8 @@ struct TRpcCall {
     std::vector<TRpcParameter> Parameters;
 };
 
-// Every call of the request, in order.
+// Every call of the request, in order. More parameters or calls than the server takes raise
+// EOleException (an answer for the client).
 std::vector<TRpcCall> ParseRpc(TBytesView payload);
 
 enum class TTransactionRequest : std::uint16_t {

@@ -16,7 +16,7 @@ struct TKnownError {
 };
 
 // By the start of the text; anything else is a user-defined error of severity 16.
-constexpr std::array<TKnownError, 17> KnownErrors = {{
+constexpr std::array<TKnownError, 18> KnownErrors = {{
     {"Login failed for user", 18456, 14, 1},
     {"Cannot open database", 4060, 11, 1},
     {"SQL Server service has been paused", 17142, 14, 1},
@@ -34,6 +34,7 @@ constexpr std::array<TKnownError, 17> KnownErrors = {{
     {"CREATE DATABASE permission denied", 262, 14, 1},
     {"The COMMIT TRANSACTION request", 3902, 16, 1},
     {"The ROLLBACK TRANSACTION request", 3903, 16, 1},
+    {"The incoming request has too many parameters", 8003, 16, 1},
 }};
 
 } // namespace
