@@ -1,6 +1,7 @@
 // The listener under bad input and load: it closes what it cannot read, answers what it does
 // not support with a server error, and leaves no session behind.
 #include "platform/sql/sim/tds/TdsListener.h"
+#include "platform/core/Exceptions.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/sim/SimControls.h"
 #include "platform/sql/sim/SimProcessList.h"
@@ -211,4 +212,10 @@ TEST_F(TdsListener, AConnectionItCannotTakeOnIsClosedAndTheListenerGoesOn)
     std::filesystem::remove(log);
     sim->SetState(sim::TServerState::Running);
     EXPECT_TRUE(StillServes());
+}
+
+TEST_F(TdsListener, APortOutsideTheRangeIsRefusedRatherThanWrappedToAnother)
+{
+    for (const int port : {-1, 65536, 70000})
+        EXPECT_THROW(sim::tds::TTdsListener(sim->DataSource(), sim.Root(), port), EOSError) << port;
 }

@@ -39,6 +39,8 @@ std::string TTdsListener::Address() const { return Format("127.0.0.1,%d", {port_
 
 void TTdsListener::Listen()
 {
+    if (port_ < 0 || port_ > 65535)
+        throw EOSError(Format("Cannot listen on 127.0.0.1:%d: there is no such port", {port_}));
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) throw EOSError(Format("Cannot open a socket: %s", {std::strerror(errno)}));
     const int on = 1;
