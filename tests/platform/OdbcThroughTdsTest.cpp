@@ -184,6 +184,18 @@ TEST_F(OdbcThroughTds, AListenerStoppedMidSessionLosesTheConnection)
     EXPECT_TRUE(error.starts_with("Connection failure: ")) << error;
 }
 
+TEST_F(OdbcThroughTds, AListenerStoppedInsideATransactionLosesTheConnectionAtTheCommit)
+{
+    TADOConnection connection;
+    connection.SetConnectionString(sim.ConnectionString("TaxAdmin", "TaxMaster"));
+    connection.Open();
+    connection.BeginTrans();
+    EXPECT_EQ(connection.Execute("UPDATE KQ22 SET Description = 'pending'"), 2);
+    door.Listener().Stop();
+    const std::string error = ErrorOf([&] { connection.CommitTrans(); });
+    EXPECT_TRUE(error.starts_with("Connection failure: ")) << error;
+}
+
 TEST_F(OdbcThroughTds, FiftyClientsAtOnceAllGetTheirAnswers)
 {
     const auto driver = SharedDriver();

@@ -47,15 +47,7 @@ TBatchResult TOdbcSession::Execute(const std::string& sql, const std::vector<TPa
 {
     auto statement = AllocateHandle<SQL_HANDLE_STMT>(SQL_HANDLE_DBC, connection_.Get());
     SQLHSTMT handle = statement.Get();
-    const auto check = [this, handle](SQLRETURN result) {
-        try {
-            CheckOdbc(result, SQL_HANDLE_STMT, handle);
-        } catch (const EOleException& error) {
-            // FreeTDS words a connection that died under a statement as "Unknown error".
-            if (!ConnectionDead()) throw;
-            throw EOleException(LostConnectionMessage(error.Message()));
-        }
-    };
+    const auto check = [this, handle](SQLRETURN result) { Check(result, SQL_HANDLE_STMT, handle); };
     check(SQLSetStmtAttr(handle, SQL_ATTR_QUERY_TIMEOUT,
                          IntegerAttribute(static_cast<std::uintptr_t>(std::max(commandTimeout, 0))), 0));
     const TOdbcParameters bound(handle, params);
@@ -85,6 +77,18 @@ TBatchResult TOdbcSession::Execute(const std::string& sql, const std::vector<TPa
     return result;
 }
 
+void TOdbcSession::Check(SQLRETURN result, SQLSMALLINT handleType, SQLHANDLE handle) const
+{
+    try {
+        CheckOdbc(result, handleType, handle);
+    } catch (const EOleException& error) {
+        // FreeTDS words a connection that died under a call as "Unknown error", or gives no
+        // words at all.
+        if (!ConnectionDead()) throw;
+        throw EOleException(LostConnectionMessage(error.Message()));
+    }
+}
+
 bool TOdbcSession::ConnectionDead() const
 {
     SQLUINTEGER dead = SQL_CD_FALSE;
@@ -95,9 +99,9 @@ bool TOdbcSession::ConnectionDead() const
 
 void TOdbcSession::SetIsolationLevel(TIsolationLevel level)
 {
-    CheckOdbc(SQLSetConnectAttrW(connection_.Get(), SQL_ATTR_TXN_ISOLATION,
-                                 IntegerAttribute(IsolationOf(level)), 0),
-              SQL_HANDLE_DBC, connection_.Get());
+    Check(SQLSetConnectAttrW(connection_.Get(), SQL_ATTR_TXN_ISOLATION, IntegerAttribute(IsolationOf(level)),
+                             0),
+          SQL_HANDLE_DBC, connection_.Get());
 }
 
 void TOdbcSession::BeginTransaction()
@@ -114,7 +118,7 @@ void TOdbcSession::Rollback() { EndTransaction(SQL_ROLLBACK); }
 void TOdbcSession::EndTransaction(SQLSMALLINT completion)
 {
     if (!inTransaction_) throw EOleException("No transaction is active.");
-    CheckOdbc(SQLEndTran(SQL_HANDLE_DBC, connection_.Get(), completion), SQL_HANDLE_DBC, connection_.Get());
+    Check(SQLEndTran(SQL_HANDLE_DBC, connection_.Get(), completion), SQL_HANDLE_DBC, connection_.Get());
     inTransaction_ = false;
     SetAutoCommit(true);
 }
@@ -122,8 +126,8 @@ void TOdbcSession::EndTransaction(SQLSMALLINT completion)
 void TOdbcSession::SetAutoCommit(bool on)
 {
     const std::uintptr_t value = on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
-    CheckOdbc(SQLSetConnectAttrW(connection_.Get(), SQL_ATTR_AUTOCOMMIT, IntegerAttribute(value), 0),
-              SQL_HANDLE_DBC, connection_.Get());
+    Check(SQLSetConnectAttrW(connection_.Get(), SQL_ATTR_AUTOCOMMIT, IntegerAttribute(value), 0),
+          SQL_HANDLE_DBC, connection_.Get());
 }
 
 } // namespace tarnwick::sql::odbc

@@ -26,6 +26,8 @@ public:
 
 private:
     void EndTransaction(SQLSMALLINT completion);
+    // Raises the handle's error; a lost connection's reads as one the error handling knows.
+    void Check(SQLRETURN result, SQLSMALLINT handleType, SQLHANDLE handle) const;
     bool ConnectionDead() const;
     void SetAutoCommit(bool on);
 
