@@ -123,6 +123,22 @@ TEST_F(TdsListener, AClientThatFloodsAWaitingStatementIsCutOff)
     EXPECT_TRUE(StillServes());
 }
 
+TEST_F(TdsListener, AClientThatFloodsASilentServerIsCutOff)
+{
+    sim->SetState(sim::TServerState::Silent);
+    {
+        RawTdsClient client(Port());
+        // A prelogin the silent server does not answer, then more than any login.
+        ASSERT_TRUE(client.Send(test::TdsPacket(18, 1, {0, 0, 6, 0, 6, 0xFF, 11, 0, 0, 0, 0, 0})));
+        const auto flood = test::TdsPacket(16, 0, std::vector<std::uint8_t>(30000, 'x'));
+        for (int i = 0; i < 200 && client.Send(flood); ++i) {
+        }
+        EXPECT_TRUE(client.ClosedByServer());
+    }
+    sim->SetState(sim::TServerState::Running);
+    EXPECT_TRUE(StillServes());
+}
+
 TEST_F(TdsListener, StopEndsALoginStillWaitingForASlowServer)
 {
     sim->SetConnectDelay(60000);

@@ -154,6 +154,8 @@ bool TTdsSession::AwaitAnsweringServer()
 {
     while (ReadSettings(server_.Folder()).State == TServerState::Silent) {
         if (stopping_ || socket_.Receive(input_, PollMs) == TReceive::Closed) return false;
+        // Only a login may come meanwhile; more is not held without end.
+        if (input_.size() > MaxPendingInput) return false;
     }
     return true;
 }
