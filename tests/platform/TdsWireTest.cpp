@@ -214,3 +214,20 @@ TEST(TdsRequests, ARequestWithMoreCallsOrParametersThanTheServerTakesIsRefused)
     EXPECT_EQ(ParseRpc(withCalls(1000)).size(), 1000u);
     EXPECT_THROW(ParseRpc(withCalls(1001)), EOleException);
 }
+
+TEST(TdsRequests, AParameterNameOf128CharactersIsNotTakenForTheEndOfTheCall)
+{
+    // 0x80, the length of the longest name SQL Server allows, was the separator of calls only
+    // before TDS 7.2, which the listener does not speak.
+    std::vector<std::uint8_t> rpc = {22, 0, 0, 0, 18, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    rpc.insert(rpc.end(), {0xFF, 0xFF, 10, 0, 0, 0});
+    const std::string name = "@" + std::string(127, 'n');
+    rpc.push_back(128);
+    for (const char c : name) rpc.insert(rpc.end(), {static_cast<std::uint8_t>(c), 0});
+    rpc.insert(rpc.end(), {0, 0x26, 4, 4, 7, 0, 0, 0});
+    const std::vector<TRpcCall> calls = ParseRpc(rpc);
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls[0].Parameters.size(), 1u);
+    EXPECT_EQ(calls[0].Parameters[0].Name, name);
+    EXPECT_EQ(std::get<long long>(calls[0].Parameters[0].Value.Value), 7);
+}

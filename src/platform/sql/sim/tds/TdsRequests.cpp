@@ -12,8 +12,9 @@ namespace {
 
 constexpr std::uint16_t ProcedureIdMarker = 0xFFFF;
 constexpr std::uint8_t ParameterByReference = 0x01;
+// Between calls from TDS 7.2 on; the 0x80 of older versions is also the length of a
+// 128-character parameter name.
 constexpr std::uint8_t BatchSeparator = 0xFF;
-constexpr std::uint8_t OldBatchSeparator = 0x80;
 constexpr std::uint8_t BeginNextFlag = 0x01;
 // SQL Server's own limit on parameters, and one on calls: a few bytes on the wire must not
 // become a great many values in memory.
@@ -60,7 +61,7 @@ TRpcCall ReadCall(TTdsReader& in)
     in.Skip(2); // option flags
     while (!in.AtEnd()) {
         const std::uint8_t next = in.Bytes(1)[0];
-        if (next == BatchSeparator || next == OldBatchSeparator) {
+        if (next == BatchSeparator) {
             in.Seek(in.Position() - 1);
             break;
         }
