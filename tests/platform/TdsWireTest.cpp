@@ -1,10 +1,12 @@
 // The listener's pure parts: packets, the login record, named parameters, datetime values.
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
+#include "platform/sql/sim/SimErrors.h"
 #include "platform/sql/sim/tds/TdsLogin7.h"
 #include "platform/sql/sim/tds/TdsNamedParameters.h"
 #include "platform/sql/sim/tds/TdsPacket.h"
 #include "platform/sql/sim/tds/TdsRequests.h"
+#include "platform/sql/sim/tds/TdsServerErrors.h"
 #include "platform/sql/sim/tds/TdsTokens.h"
 #include "platform/sql/sim/tds/TdsTypes.h"
 #include "support/platform/RawTdsClient.h"
@@ -230,4 +232,31 @@ TEST(TdsRequests, AParameterNameOf128CharactersIsNotTakenForTheEndOfTheCall)
     ASSERT_EQ(calls[0].Parameters.size(), 1u);
     EXPECT_EQ(calls[0].Parameters[0].Name, name);
     EXPECT_EQ(std::get<long long>(calls[0].Parameters[0].Value.Value), 7);
+}
+
+TEST(TdsServerErrors, EachTextTravelsWithSqlServersNumberStateAndClass)
+{
+    struct TCase {
+        std::string Text;
+        std::int32_t Number;
+        std::uint8_t Class;
+        std::uint8_t State;
+    };
+    const TCase cases[] = {
+        {sim::LoginFailedText("TaxSoft"), 18456, 14, 1},
+        {sim::CannotOpenDatabaseText("TaxData9"), 4060, 11, 1},
+        {sim::InvalidObjectText("KQ99"), 208, 16, 1},
+        {sim::SyntaxErrorText("FROM"), 102, 15, 1},
+        {sim::DatabaseMissingText("TaxData9"), 911, 16, 1},
+        {"Database 'TaxData9' already exists. Choose a different database name.", 1801, 16, 3},
+        {"Disk full", 50000, 16, 1},
+    };
+    for (const auto& c : cases) {
+        const TServerMessage message = ServerErrorFor(c.Text, "SRV01");
+        EXPECT_EQ(message.Number, c.Number) << c.Text;
+        EXPECT_EQ(message.Class, c.Class) << c.Text;
+        EXPECT_EQ(message.State, c.State) << c.Text;
+        EXPECT_EQ(message.Text, c.Text);
+        EXPECT_EQ(message.Server, "SRV01");
+    }
 }
