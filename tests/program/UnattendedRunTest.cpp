@@ -138,6 +138,16 @@ TEST_F(UnattendedRunTest, ACleanRunTakesABackupAndRunsTheScriptAsTheWindowDoes)
     EXPECT_TRUE(BuiltInUpdateApplied());
 }
 
+TEST_F(UnattendedRunTest, AnAnswersFileThatCannotBeReadStopsTheProgramBeforeTheDemoIsMade)
+{
+    const std::string missing = home / "missing.txt";
+    const TProgramRun run = Run({"--demo", demo, "--answers", missing});
+    EXPECT_EQ(run.ExitCode, 5);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Errors, "Tarnwick: Cannot open the answers file " + missing + "\n");
+    EXPECT_FALSE(std::filesystem::exists(demo));
+}
+
 // How each way of answering the backup requests ends, and what it leaves on the server.
 TEST_F(UnattendedRunTest, TheAnswersToTheBackupRequestsDecideTheExitCode)
 {
