@@ -22,6 +22,7 @@
 #include "sandbox/SuiteSandbox.h"
 #include "unattended/UnattendedToolkit.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -103,10 +104,22 @@ int RunPreview(const TProgramOptions& options)
     });
 }
 
+// Output whose reader has gone fails quietly instead of killing the program, so a run in
+// progress goes on to its end. A handler rather than SIG_IGN: programs started from here get
+// the default back when they start.
+void KeepRunningWhenTheReaderGoes()
+{
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    KeepRunningWhenTheReaderGoes();
     TProgramOptions options;
     try {
         options = ParseProgramOptions(TStringList(argv + 1, argv + argc));

@@ -148,6 +148,17 @@ TEST_F(UnattendedRunTest, AnAnswersFileThatCannotBeReadStopsTheProgramBeforeTheD
     EXPECT_FALSE(std::filesystem::exists(demo));
 }
 
+// A reader that went away ("| head") does not end the update halfway: it runs to its end.
+TEST_F(UnattendedRunTest, ARunWhoseOutputNobodyReadsGoesOnToItsEnd)
+{
+    const TProgramRun run =
+        RunWithoutReader(InstalledProgram(), {"--demo", demo, "--answers", File("answers.txt", "Yes\n")});
+    SCOPED_TRACE(run.Errors);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_TRUE(test::BackupTakenBeforeTheScript(Server()));
+    EXPECT_TRUE(BuiltInUpdateApplied());
+}
+
 // How each way of answering the backup requests ends, and what it leaves on the server.
 TEST_F(UnattendedRunTest, TheAnswersToTheBackupRequestsDecideTheExitCode)
 {
