@@ -192,11 +192,21 @@ TEST_F(UnattendedToolkitTest, TheConnectionFailureWindowIsWrittenAndTakesNoAnswe
 {
     Answers("Yes\n");
     ShowSQLWarning("Login failed for user 'TaxSoft'.");
+    // The window's whole text, its links with where they lead, then the details.
     EXPECT_EQ(out.str(), std::string("== Connection-failure window \"Warning\" [OK]\n"
                                      "The software is unable to connect to your SQL database.\n"
-                                     "Login failed for user 'TaxSoft'.\n"
-                                     "Help Centre: ") +
-                             SQLConnectionHelpURL + "\n> OK\n");
+                                     "1. This may be a temporary problem.  Click OK to close the software "
+                                     "and try opening it again.\n"
+                                     "2. If the problem recurs, see the Help Centre (") +
+                             SQLConnectionHelpURL +
+                             ") for further details.\n"
+                             "If you are still unable to connect after following the advice in the Help "
+                             "Centre article, contact us here. (" +
+                             ContactUsURL +
+                             ")\n"
+                             "The following error has occured:\n"
+                             "Login failed for user 'TaxSoft'.\n"
+                             "> OK\n");
     EXPECT_EQ(Toolkit().UnusedAnswers(), 1u);
 }
 
