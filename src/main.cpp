@@ -22,11 +22,14 @@
 #include "sandbox/SuiteSandbox.h"
 #include "unattended/UnattendedToolkit.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -71,10 +74,9 @@ auto WithUnattendedToolkit(std::shared_ptr<unattended::TUnattendedToolkit> toolk
     return work(*toolkit);
 }
 
-int RunUnattended(const TProgramOptions& options)
+int RunUnattended(const TProgramOptions& options, unattended::TAnswerSheet answers)
 {
-    auto toolkit = std::make_shared<unattended::TUnattendedToolkit>(
-        unattended::TAnswerSheet::FromFile(*options.AnswersFile), std::cout, std::cerr);
+    auto toolkit = std::make_shared<unattended::TUnattendedToolkit>(std::move(answers), std::cout, std::cerr);
     return WithUnattendedToolkit(toolkit, [&options](unattended::TUnattendedToolkit& run) {
         {
             TProgram program(options.Switches);
@@ -102,10 +104,22 @@ int RunPreview(const TProgramOptions& options)
     });
 }
 
+// Output whose reader has gone fails quietly instead of killing the program, so a run in
+// progress goes on to its end. A handler rather than SIG_IGN: programs started from here get
+// the default back when they start.
+void KeepRunningWhenTheReaderGoes()
+{
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    KeepRunningWhenTheReaderGoes();
     TProgramOptions options;
     try {
         options = ParseProgramOptions(TStringList(argv + 1, argv + argc));
@@ -130,9 +144,12 @@ int main(int argc, char** argv)
             std::cout << Utf8FromAnsi(VersionText());
             return ecCompleted;
         }
+        // An answers file that cannot be read stops the program before the demo is made.
+        std::optional<unattended::TAnswerSheet> answers;
+        if (options.AnswersFile) answers = unattended::TAnswerSheet::FromFile(*options.AnswersFile);
         const auto odbcDoor = ChooseSuite(options, unattended ? std::cerr : std::cout);
         if (options.Preview) return RunPreview(options);
-        if (options.AnswersFile) return RunUnattended(options);
+        if (answers) return RunUnattended(options, std::move(*answers));
         gui::TQtApplication application(argc, argv);
         TProgram program(options.Switches);
         program.Run();

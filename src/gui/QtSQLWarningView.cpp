@@ -28,11 +28,9 @@ constexpr int TopHeight = 150;
 constexpr int ButtonsHeight = 41;
 constexpr int TextLeft = 64;
 
-constexpr const char* RecursLine =
-    "2. If the problem recurs, see the                      for further details.";
-constexpr const char* RecursLead = "2. If the problem recurs, see the ";
-constexpr const char* ContactLead =
-    "If you are still unable to connect after following the advice in the Help Centre article, ";
+// Blanks hold the place of the Help Centre link, which is laid over them.
+const std::string RecursLine =
+    std::string(ui::SQLWarningRecursLead) + std::string(20, ' ') + std::string(ui::SQLWarningRecursTail);
 
 QLabel* PlaceLabel(QWidget* parent, const QString& text, int x, int y)
 {
@@ -121,8 +119,7 @@ private:
         top_->setObjectName(QStringLiteral("pnlTop"));
         top_->setFixedHeight(TopHeight);
 
-        QLabel* heading = PlaceLabel(
-            top_, QStringLiteral("The software is unable to connect to your SQL database."), TextLeft, 12);
+        QLabel* heading = PlaceLabel(top_, ToQString(ui::SQLWarningHeading), TextLeft, 12);
         QFont bold = heading->font();
         bold.setBold(true);
         bold.setPointSize(10);
@@ -134,24 +131,22 @@ private:
         icon->setPixmap(dialog_->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
         icon->setGeometry(16, 12, 32, 32);
 
-        PlaceLabel(top_,
-                   QStringLiteral("1. This may be a temporary problem.  Click OK to close the software and "
-                                  "try opening it again."),
-                   TextLeft, 44);
-        QLabel* recurs = PlaceLabel(top_, QString::fromLatin1(RecursLine), TextLeft, 70);
+        PlaceLabel(top_, ToQString(ui::SQLWarningTemporaryLine), TextLeft, 44);
+        QLabel* recurs = PlaceLabel(top_, ToQString(RecursLine), TextLeft, 70);
         helpCentre_ = new TURLLabel(top_);
         helpCentre_->setObjectName(QStringLiteral("lblHelpCentre"));
-        helpCentre_->SetCaption("Help Centre");
-        helpCentre_->move(TextLeft + recurs->fontMetrics().horizontalAdvance(QString::fromLatin1(RecursLead)),
-                          70);
+        helpCentre_->SetCaption(ui::SQLWarningHelpCentreCaption);
+        helpCentre_->move(
+            TextLeft + recurs->fontMetrics().horizontalAdvance(ToQString(ui::SQLWarningRecursLead)), 70);
         helpCentre_->adjustSize();
 
-        QLabel* contactLead = PlaceLabel(top_, QString::fromLatin1(ContactLead), TextLeft, 104);
+        QLabel* contactLead = PlaceLabel(top_, ToQString(ui::SQLWarningContactLead), TextLeft, 104);
         contact_ = new TURLLabel(top_);
         contact_->setObjectName(QStringLiteral("lblContact"));
-        contact_->SetCaption("contact us here.");
-        contact_->move(
-            TextLeft + contactLead->fontMetrics().horizontalAdvance(QString::fromLatin1(ContactLead)), 104);
+        contact_->SetCaption(ui::SQLWarningContactCaption);
+        contact_->move(TextLeft +
+                           contactLead->fontMetrics().horizontalAdvance(ToQString(ui::SQLWarningContactLead)),
+                       104);
         contact_->adjustSize();
     }
 
@@ -164,7 +159,7 @@ private:
         errorDetail_->setReadOnly(true);
         errorDetail_->setAcceptRichText(true);
         errorDetail_->setMinimumHeight(0);
-        errorDetail_->setPlainText(QStringLiteral("The following error has occured:\n\n"));
+        errorDetail_->setPlainText(ToQString(std::string(ui::SQLWarningDetailLead) + "\n\n"));
         auto* layout = new QVBoxLayout(details_);
         layout->setContentsMargins(8, 0, 8, 0);
         layout->addWidget(errorDetail_);

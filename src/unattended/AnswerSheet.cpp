@@ -7,8 +7,16 @@
 
 namespace tarnwick::unattended {
 
+namespace {
+
+// What Windows editors put before UTF-8 text.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+} // namespace
+
 TAnswerSheet::TAnswerSheet(std::string_view text)
 {
+    if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);

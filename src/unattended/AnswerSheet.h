@@ -10,7 +10,8 @@
 namespace tarnwick::unattended {
 
 // The answers of an unattended run, one a line, taken in the order the questions come. The
-// lines are UTF-8; a CR before the line break (a file written on Windows) is no part of them.
+// lines are UTF-8; a CR before the line break and a byte order mark at the start (a file
+// written on Windows) are no part of them.
 class TAnswerSheet {
 public:
     struct TAnswer {

@@ -4,16 +4,12 @@
 
 namespace tarnwick::unattended {
 
-namespace {
-
-std::string ChoicesText(const TStringList& choices)
+std::string TQuestion::ChoicesText() const
 {
     std::string text;
-    for (const std::string& choice : choices) text += (text.empty() ? "" : ", ") + choice;
+    for (const std::string& choice : Choices) text += (text.empty() ? "" : ", ") + choice;
     return text;
 }
-
-} // namespace
 
 std::string TQuestion::Describe() const
 {
@@ -28,7 +24,7 @@ void TTranscript::Line(std::string_view text) { out_ << Utf8FromAnsi(text) << st
 void TTranscript::Box(const TQuestion& question)
 {
     std::string heading = "== " + question.Kind + " \"" + question.Caption + "\"";
-    if (!question.Choices.empty()) heading += " [" + ChoicesText(question.Choices) + "]";
+    if (!question.Choices.empty()) heading += " [" + question.ChoicesText() + "]";
     Line(heading);
     for (const std::string& line : SplitLines(question.Text)) Line(line);
 }

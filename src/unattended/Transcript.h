@@ -18,6 +18,8 @@ struct TQuestion {
 
     // One line that names the box in messages: its kind, caption and first line of text.
     std::string Describe() const;
+    // The answers it offers, separated by ", ".
+    std::string ChoicesText() const;
 };
 
 // What an unattended run shows, written as it happens: the message area's lines and every

@@ -10,6 +10,8 @@ constexpr int ButtonPanelPixels = 40;
 
 class TUnattendedURLLabel : public ui::IURLLabel {
 public:
+    explicit TUnattendedURLLabel(std::string_view caption) : caption_(caption) {}
+
     std::string Caption() const override { return caption_; }
     void SetCaption(std::string_view caption) override { caption_ = caption; }
     std::string URL() const override { return url_; }
@@ -45,22 +47,31 @@ public:
 
     ui::TModalResult ShowModal() override
     {
-        TStringList lines = {"The software is unable to connect to your SQL database."};
+        TStringList lines = {std::string(ui::SQLWarningHeading), std::string(ui::SQLWarningTemporaryLine),
+                             std::string(ui::SQLWarningRecursLead) + LinkText(helpCentre_) +
+                                 std::string(ui::SQLWarningRecursTail),
+                             std::string(ui::SQLWarningContactLead) + LinkText(contact_),
+                             std::string(ui::SQLWarningDetailLead)};
         lines.insert(lines.end(), details_.begin(), details_.end());
-        if (!helpCentre_.URL().empty()) lines.push_back("Help Centre: " + helpCentre_.URL());
         toolkit_.Transcript().Box({"Connection-failure window", "Warning", JoinLines(lines), {"OK"}});
         toolkit_.Transcript().Answer("OK");
         return ui::mrOk;
     }
 
 private:
+    // A link as text: its caption, and where it leads in brackets.
+    static std::string LinkText(const TUnattendedURLLabel& link)
+    {
+        return link.URL().empty() ? link.Caption() : link.Caption() + " (" + link.URL() + ")";
+    }
+
     TUnattendedToolkit& toolkit_;
     TStringList details_;
     std::string detailCaption_;
     bool detailsVisible_ = true;
     int clientHeight_ = 0;
-    TUnattendedURLLabel helpCentre_;
-    TUnattendedURLLabel contact_;
+    TUnattendedURLLabel helpCentre_{ui::SQLWarningHelpCentreCaption};
+    TUnattendedURLLabel contact_{ui::SQLWarningContactCaption};
 };
 
 } // namespace

@@ -111,11 +111,9 @@ std::optional<TAnswerSheet::TAnswer> TUnattendedToolkit::NextAnswer(const TQuest
 void TUnattendedToolkit::Refuse(const TAnswerSheet::TAnswer& answer, const TQuestion& question)
 {
     answersFellShort_ = true;
-    std::string expected;
-    for (const std::string& choice : question.Choices) expected += (expected.empty() ? "" : ", ") + choice;
     errors_.Line("Tarnwick: line " + IntToStr(answer.Line) + " of the answers file, \"" +
                  AnsiFromUtf8(answer.Text) + "\", does not answer the " + question.Describe() +
-                 " (its answers: " + expected +
+                 " (its answers: " + question.ChoicesText() +
                  "). The answers stop here; every question from now on gets "
                  "its safest choice.");
     answers_.Close();

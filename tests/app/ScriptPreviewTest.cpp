@@ -101,6 +101,10 @@ TEST_F(ScriptPreviewTest, AScriptFileGetsExactlyTheWarningsItEarns)
     for (const TLintNote& note : preview.Notes)
         if (note.Warning) warned.push_back(IntToStr(note.Line));
     EXPECT_EQ(warned, (TStringList{"3", "5", "6"}));
+    // A bracketed word with no likeness to a directive is information only.
+    EXPECT_NE(std::find(preview.Notes.begin(), preview.Notes.end(),
+                        TLintNote{false, 7, "\"[SHOW]\" is no directive: the scan passes it by."}),
+              preview.Notes.end());
     // The lower-case directive did not count.
     EXPECT_TRUE(Holds(preview.Report, "  NoBackup             No"));
 }
@@ -180,6 +184,18 @@ TEST_F(ScriptPreviewTest, APerDatasetRunNamesItsDatasetsAndBatches)
     const TScriptPreview all = PreviewScript(ScriptFile({"PRINT '[RUN_AGAINST_DATASETS]=ALL'", "SELECT 1"}));
     EXPECT_TRUE(Holds(all.Report, "The script is sent to each dataset in turn: 1, 2, 3."));
     EXPECT_EQ(all.Warnings(), 0);
+}
+
+TEST_F(ScriptPreviewTest, AnExportThatAlsoAsksForRunsPerDatasetIsWarnedOf)
+{
+    const TScriptPreview preview = PreviewScript(ScriptFile(
+        {"PRINT '[SAVETOFILE]'", "PRINT '[RUN_AGAINST_DATASETS]=1'", "SELECT ClientCode FROM KQ01"}));
+    EXPECT_TRUE(Holds(preview.Report, "The script is opened as a query on TaxMaster and its rows are saved "
+                                      "to a CSV file chosen in the save dialog."));
+    EXPECT_EQ(preview.Notes, (std::vector<TLintNote>{{true, 0,
+                                                      "The script asks for an export ([SAVETOFILE]) and for "
+                                                      "runs per dataset ([RUN_AGAINST_DATASETS]=): only the "
+                                                      "export runs."}}));
 }
 
 TEST_F(ScriptPreviewTest, TheRepairsAreListedWithTheParametersOfEachSynchronisation)

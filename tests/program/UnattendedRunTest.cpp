@@ -138,6 +138,27 @@ TEST_F(UnattendedRunTest, ACleanRunTakesABackupAndRunsTheScriptAsTheWindowDoes)
     EXPECT_TRUE(BuiltInUpdateApplied());
 }
 
+TEST_F(UnattendedRunTest, AnAnswersFileThatCannotBeReadStopsTheProgramBeforeTheDemoIsMade)
+{
+    const std::string missing = home / "missing.txt";
+    const TProgramRun run = Run({"--demo", demo, "--answers", missing});
+    EXPECT_EQ(run.ExitCode, 5);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Errors, "Tarnwick: Cannot open the answers file " + missing + "\n");
+    EXPECT_FALSE(std::filesystem::exists(demo));
+}
+
+// A reader that went away ("| head") does not end the update halfway: it runs to its end.
+TEST_F(UnattendedRunTest, ARunWhoseOutputNobodyReadsGoesOnToItsEnd)
+{
+    const TProgramRun run =
+        RunWithoutReader(InstalledProgram(), {"--demo", demo, "--answers", File("answers.txt", "Yes\n")});
+    SCOPED_TRACE(run.Errors);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_TRUE(test::BackupTakenBeforeTheScript(Server()));
+    EXPECT_TRUE(BuiltInUpdateApplied());
+}
+
 // How each way of answering the backup requests ends, and what it leaves on the server.
 TEST_F(UnattendedRunTest, TheAnswersToTheBackupRequestsDecideTheExitCode)
 {

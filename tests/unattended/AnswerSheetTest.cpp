@@ -27,6 +27,14 @@ TEST(AnswerSheetTest, OneAnswerALineWithItsLineNumber)
     EXPECT_EQ(sheet.Unused(), 0u);
 }
 
+TEST(AnswerSheetTest, TheByteOrderMarkOfAFileSavedByNotepadIsNoPartOfTheFirstAnswer)
+{
+    TAnswerSheet sheet("\xEF\xBB\xBFYes\r\nNo\r\n");
+    EXPECT_EQ(sheet.Next()->Text, "Yes");
+    EXPECT_EQ(sheet.Next()->Text, "No");
+    EXPECT_FALSE(sheet.Next());
+}
+
 TEST(AnswerSheetTest, AClosedSheetGivesNoMoreAnswers)
 {
     TAnswerSheet sheet("Yes\nNo\nCancel");

@@ -23,6 +23,15 @@ using ui::TModalResult;
 using ui::TMsgDlgBtn;
 using ui::TMsgDlgButtons;
 
+// The boxes' first lines and the answers taken.
+TStringList BoxesAndAnswers(const std::string& out)
+{
+    TStringList lines;
+    for (const std::string& line : SplitLines(out))
+        if (line.starts_with("== ") || line.starts_with("> ")) lines.push_back(line);
+    return lines;
+}
+
 // An unattended toolkit in place for one test, answering from the given lines, its
 // transcript and error stream kept for the test to read.
 class UnattendedToolkitTest : public ::testing::Test {
@@ -92,6 +101,17 @@ TEST_F(UnattendedToolkitTest, WithoutAnAnswerAQuestionGetsItsSafestChoice)
     EXPECT_NE(errors.str().find("no answer for the Confirmation box \"Confirm\" (\"Go on?\")"),
               std::string::npos)
         << errors.str();
+}
+
+TEST_F(UnattendedToolkitTest, WithoutAnAnswerTheInputBoxAndTheSaveDialogAreCancelled)
+{
+    Answers("");
+    EXPECT_EQ(Toolkit().InputBox("Tax year", "Enter the tax year", "2025"), std::nullopt);
+    EXPECT_EQ(Toolkit().SaveFileDialog({"DataExtract", "Text file|*.csv", "csv"}), std::nullopt);
+    EXPECT_EQ(BoxesAndAnswers(out.str()),
+              (TStringList{"== Input box \"Tax year\" [<text>, <cancel>]", "> <cancel>",
+                           "== Save dialog \"Save As\" [<file path>, <cancel>]", "> <cancel>"}));
+    EXPECT_TRUE(Toolkit().AnswersFellShort());
 }
 
 TEST_F(UnattendedToolkitTest, ALineThatDoesNotFitStopsTheAnswers)
@@ -172,11 +192,21 @@ TEST_F(UnattendedToolkitTest, TheConnectionFailureWindowIsWrittenAndTakesNoAnswe
 {
     Answers("Yes\n");
     ShowSQLWarning("Login failed for user 'TaxSoft'.");
+    // The window's whole text, its links with where they lead, then the details.
     EXPECT_EQ(out.str(), std::string("== Connection-failure window \"Warning\" [OK]\n"
                                      "The software is unable to connect to your SQL database.\n"
-                                     "Login failed for user 'TaxSoft'.\n"
-                                     "Help Centre: ") +
-                             SQLConnectionHelpURL + "\n> OK\n");
+                                     "1. This may be a temporary problem.  Click OK to close the software "
+                                     "and try opening it again.\n"
+                                     "2. If the problem recurs, see the Help Centre (") +
+                             SQLConnectionHelpURL +
+                             ") for further details.\n"
+                             "If you are still unable to connect after following the advice in the Help "
+                             "Centre article, contact us here. (" +
+                             ContactUsURL +
+                             ")\n"
+                             "The following error has occured:\n"
+                             "Login failed for user 'TaxSoft'.\n"
+                             "> OK\n");
     EXPECT_EQ(Toolkit().UnusedAnswers(), 1u);
 }
 

@@ -26,6 +26,21 @@ public:
     virtual void SetHint(std::string_view hint) = 0;
 };
 
+// The connection-failure window's fixed texts, which every toolkit shows alike.
+inline constexpr std::string_view SQLWarningHeading =
+    "The software is unable to connect to your SQL database.";
+inline constexpr std::string_view SQLWarningTemporaryLine =
+    "1. This may be a temporary problem.  Click OK to close the software and try opening it again.";
+// The second line is its lead, the Help Centre link and its tail.
+inline constexpr std::string_view SQLWarningRecursLead = "2. If the problem recurs, see the ";
+inline constexpr std::string_view SQLWarningRecursTail = " for further details.";
+inline constexpr std::string_view SQLWarningContactLead =
+    "If you are still unable to connect after following the advice in the Help Centre article, ";
+inline constexpr std::string_view SQLWarningHelpCentreCaption = "Help Centre";
+inline constexpr std::string_view SQLWarningContactCaption = "contact us here.";
+// The first line of the details box, above the error.
+inline constexpr std::string_view SQLWarningDetailLead = "The following error has occured:";
+
 // The modal connection-failure window. Its fixed texts and icon are the window's own; the
 // failure logic fills the details box and folds the details panel in and out.
 class ISQLWarningView {

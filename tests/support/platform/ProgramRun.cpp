@@ -23,10 +23,10 @@ std::string ReadAll(const std::string& file)
     return text.str();
 }
 
-} // namespace
+enum class TOutput { File, PipeNobodyReads };
 
-TProgramRun RunToEnd(const std::string& program, const std::vector<std::string>& arguments,
-                     std::chrono::seconds limit)
+TProgramRun Run(const std::string& program, const std::vector<std::string>& arguments,
+                std::chrono::seconds limit, TOutput standardOutput)
 {
     const TempFolder folder;
     const std::string out = folder / "out";
@@ -37,11 +37,22 @@ TProgramRun RunToEnd(const std::string& program, const std::vector<std::string>&
     for (auto& argument : copies) argv.push_back(argument.data());
     argv.push_back(nullptr);
 
+    // The pipe's reading end is closed before the program starts, so every write to it fails.
+    int pipeEnds[2] = {-1, -1};
+    if (standardOutput == TOutput::PipeNobodyReads) {
+        if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+        close(pipeEnds[0]);
+    }
+    const int pipeOutput = pipeEnds[1];
     const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid < 0) {
+        if (pipeOutput >= 0) close(pipeOutput);
+        throw std::runtime_error("fork failed");
+    }
     if (pid == 0) {
         const int input = open("/dev/null", O_RDONLY);
-        const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int output =
+            pipeOutput >= 0 ? pipeOutput : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int error = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (input < 0 || output < 0 || error < 0) _exit(126);
         dup2(input, 0);
@@ -50,6 +61,8 @@ TProgramRun RunToEnd(const std::string& program, const std::vector<std::string>&
         execv(path.c_str(), argv.data());
         _exit(127);
     }
+
+    if (pipeOutput >= 0) close(pipeOutput);
 
     TProgramRun run;
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -67,6 +80,20 @@ TProgramRun RunToEnd(const std::string& program, const std::vector<std::string>&
     run.Out = ReadAll(out);
     run.Errors = ReadAll(errors);
     return run;
+}
+
+} // namespace
+
+TProgramRun RunToEnd(const std::string& program, const std::vector<std::string>& arguments,
+                     std::chrono::seconds limit)
+{
+    return Run(program, arguments, limit, TOutput::File);
+}
+
+TProgramRun RunWithoutReader(const std::string& program, const std::vector<std::string>& arguments,
+                             std::chrono::seconds limit)
+{
+    return Run(program, arguments, limit, TOutput::PipeNobodyReads);
 }
 
 } // namespace tarnwick::test

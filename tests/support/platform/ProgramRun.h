@@ -19,4 +19,9 @@ struct TProgramRun {
 TProgramRun RunToEnd(const std::string& program, const std::vector<std::string>& arguments,
                      std::chrono::seconds limit = std::chrono::seconds(120));
 
+// The same with standard output a pipe whose reader has gone (a "| head" that has ended):
+// Out stays empty.
+TProgramRun RunWithoutReader(const std::string& program, const std::vector<std::string>& arguments,
+                             std::chrono::seconds limit = std::chrono::seconds(120));
+
 } // namespace tarnwick::test
