@@ -1,3 +1,4 @@
+#include "platform/core/Exceptions.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/sql/Connection.h"
 #include "support/platform/ChildProcess.h"
@@ -6,6 +7,13 @@
 #include "support/platform/SimulatedServer.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace tarnwick;
 using namespace tarnwick::sql;
@@ -53,4 +61,60 @@ TEST(SqlClientEnd, AProgramEndingDuringAConnectEndsCleanly)
         EXPECT_EQ(ended.ExitCode, 0) << ended.Errors;
         EXPECT_EQ(ended.Errors, "");
     }
+}
+
+namespace {
+
+// Leaves room for small allocations only: a new thread's stack no longer fits.
+void LimitAddressSpace()
+{
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = now + (2 << 20);
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+void LiftAddressSpaceLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+} // namespace
+
+// An asynchronous open whose thread cannot be started fails as an open does; the connection
+// is not left waiting for a connect that never runs, and opens once threads can start again.
+TEST(SqlClientEndDeathTest, AConnectWhoseThreadCannotStartFailsTheOpen)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    test::SimulatedServer server;
+    EXPECT_EXIT(
+        {
+            TADOConnection connection;
+            std::vector<std::string> events;
+            connection.OnConnectComplete = [&](TADOConnection&, TEventStatus status, const std::string&) {
+                events.emplace_back(status == TEventStatus::OK ? "ok" : "error");
+            };
+            connection.ConnectOptions = TConnectOption::Asynchronous;
+            connection.SetConnectionString(server.ConnectionString("TaxSoft", "TaxMaster"));
+            LimitAddressSpace();
+            bool raised = false;
+            try {
+                connection.Open();
+            } catch (const EOleException&) {
+                raised = true;
+            }
+            LiftAddressSpaceLimit();
+            if (!raised || connection.Connecting() || events != std::vector<std::string>{"error"})
+                std::_Exit(1);
+            connection.Open();
+            if (!test::PumpUntil([&] { return events.size() == 2; }) || events.back() != "ok") std::_Exit(2);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }

@@ -48,12 +48,18 @@ void StartConnectThread(std::function<void(std::shared_ptr<const TConnectCancel>
         const std::lock_guard lock(threads.Mutex);
         threads.Running.push_back(cancel);
     }
-    std::thread([cancel, connect = std::move(connect)]() mutable {
-        connect(cancel);
-        // What the connect holds goes before it counts as ended.
-        connect = nullptr;
+    try {
+        std::thread([cancel, connect = std::move(connect)]() mutable {
+            connect(cancel);
+            // What the connect holds goes before it counts as ended.
+            connect = nullptr;
+            Ended(cancel);
+        }).detach();
+    } catch (...) {
+        // A thread that never started must not be waited for by every later end.
         Ended(cancel);
-    }).detach();
+        throw;
+    }
 }
 
 void EndConnectThreads()

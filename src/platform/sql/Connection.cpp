@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 
 namespace tarnwick::sql {
 
@@ -84,30 +85,38 @@ void TADOConnection::OpenAsynchronously()
 {
     auto pending = std::make_shared<TPendingConnect>();
     pending->Owner = this;
-    pending_ = pending;
     const TConnectParams params = TConnectionString(connectionString_).ConnectParams(ConnectionTimeout);
-    StartConnectThread(
-        [pending, driver = SharedDriver(), params](std::shared_ptr<const TConnectCancel> cancel) {
-            TConnectParams cancellable = params;
-            cancellable.Cancel = std::move(cancel);
-            std::unique_ptr<ISession> session;
-            std::string error;
-            try {
-                session = driver->Connect(cancellable);
-            } catch (...) {
-                error = MessageOfCurrent();
-            }
-            {
-                const std::lock_guard lock(pending->Mutex);
-                pending->Session = std::move(session);
-                pending->Error = std::move(error);
-                pending->Finished = true;
-            }
-            pending->Done.notify_all();
-            PostToMainThread([pending] {
-                if (pending->Owner) pending->Owner->FinishPendingConnect();
+    try {
+        StartConnectThread(
+            [pending, driver = SharedDriver(), params](std::shared_ptr<const TConnectCancel> cancel) {
+                TConnectParams cancellable = params;
+                cancellable.Cancel = std::move(cancel);
+                std::unique_ptr<ISession> session;
+                std::string error;
+                try {
+                    session = driver->Connect(cancellable);
+                } catch (...) {
+                    error = MessageOfCurrent();
+                }
+                {
+                    const std::lock_guard lock(pending->Mutex);
+                    pending->Session = std::move(session);
+                    pending->Error = std::move(error);
+                    pending->Finished = true;
+                }
+                pending->Done.notify_all();
+                PostToMainThread([pending] {
+                    if (pending->Owner) pending->Owner->FinishPendingConnect();
+                });
             });
-        });
+    } catch (const std::system_error& error) {
+        // No connect is under way, so none may be waited for.
+        const std::string text = std::string("Cannot start the connection: ") + error.what();
+        ConnectFailed(text);
+        throw EOleException(text);
+    }
+    // The answer is delivered on this thread, so it cannot arrive before this is set.
+    pending_ = pending;
 }
 
 void TADOConnection::WaitForPendingConnect()
