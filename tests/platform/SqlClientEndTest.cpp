@@ -49,6 +49,33 @@ TEST(SqlClientEnd, ReplacingTheDriverCutsShortAConnectWaitingForASilentServer)
     EXPECT_EQ(events.back(), "ok");
 }
 
+// A test double that hands over to another driver from inside its own connect.
+class THandOverDriver : public IDriver {
+public:
+    std::unique_ptr<ISession> Connect(const TConnectParams&) override
+    {
+        SetDriver(nullptr);
+        throw EOleException("Handed over.");
+    }
+};
+
+TEST(SqlClientEnd, ADriverReplacedFromInsideAConnectDoesNotWaitForThatConnect)
+{
+    RunPostedWork();
+    const test::TScopedService<&SetDriver> handOver(std::make_shared<THandOverDriver>());
+    TADOConnection connection;
+    std::vector<std::string> errors;
+    connection.OnConnectComplete = [&](TADOConnection&, TEventStatus, const std::string& error) {
+        errors.push_back(error);
+    };
+    connection.ConnectOptions = TConnectOption::Asynchronous;
+    connection.SetConnectionString("Provider=SQLOLEDB.1;User ID=TaxSoft;Data Source=Office;");
+    connection.Open();
+    // Well inside the time a connect that cannot be woken is waited for.
+    ASSERT_TRUE(test::PumpUntil([&] { return !errors.empty(); }, std::chrono::seconds(3)));
+    EXPECT_EQ(errors, std::vector<std::string>{"Handed over."});
+}
+
 // The program ends while the connect is under way and the server answers during its
 // tear-down: it ends at once and cleanly, every time.
 TEST(SqlClientEnd, AProgramEndingDuringAConnectEndsCleanly)

@@ -1,5 +1,6 @@
 #include "platform/sql/ConnectThreads.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -28,6 +29,9 @@ TConnectThreads& Threads()
     return *threads;
 }
 
+// The connect running on this thread, if it is one of them.
+thread_local const TConnectCancel* OwnConnect = nullptr;
+
 void Ended(const std::shared_ptr<TConnectCancel>& cancel)
 {
     TConnectThreads& threads = Threads();
@@ -50,6 +54,7 @@ void StartConnectThread(std::function<void(std::shared_ptr<const TConnectCancel>
     }
     try {
         std::thread([cancel, connect = std::move(connect)]() mutable {
+            OwnConnect = cancel.get();
             connect(cancel);
             // What the connect holds goes before it counts as ended.
             connect = nullptr;
@@ -66,8 +71,15 @@ void EndConnectThreads()
 {
     TConnectThreads& threads = Threads();
     std::unique_lock lock(threads.Mutex);
-    for (const auto& cancel : threads.Running) cancel->Cancel();
-    threads.Ended.wait_for(lock, UninterruptibleWait, [&threads] { return threads.Running.empty(); });
+    // A driver replaced from inside a connect must not wait for that connect: it ends only
+    // after this returns.
+    const auto other = [](const std::shared_ptr<TConnectCancel>& cancel) {
+        return cancel.get() != OwnConnect;
+    };
+    for (const auto& cancel : threads.Running)
+        if (other(cancel)) cancel->Cancel();
+    threads.Ended.wait_for(lock, UninterruptibleWait,
+                           [&] { return std::ranges::none_of(threads.Running, other); });
 }
 
 } // namespace tarnwick::sql
