@@ -1,6 +1,5 @@
 #include "app/DatasetBatches.h"
 
-#include "db/TaxConnections.h"
 #include "db/TaxLogins.h"
 #include "db/VexholmADOConnection.h"
 #include "platform/core/DelimitedList.h"
@@ -48,8 +47,7 @@ void RunAgainstDatasetBatches(const TStringList& lines, const TStringList& datas
         const std::string prefix = DatasetUsePrefix(id);
         const ui::TScopedCursor hourGlass(ui::TCursor::crHourGlass);
         TVexholmADOConnection connection;
-        connection.SetConnectionString(
-            TTaxConnections::MakeConnectionString(TaxHardPassword, TaxHardUser, "master", module.ServerName));
+        connection.SetConnectionString(module.ConnectionStringFor("master", TaxHardUser, TaxHardPassword));
         for (const auto& batch : batches) connection.ExecSQL(prefix + batch);
     }
 }

@@ -5,7 +5,6 @@
 #include "backup/BackupActions.h"
 #include "backup/BackupExecution.h"
 #include "backup/BackupRestoreInfo.h"
-#include "db/TaxConnections.h"
 #include "db/TaxLogins.h"
 #include "db/VexholmADOConnection.h"
 #include "diag/CrashReportHandOff.h"
@@ -105,8 +104,7 @@ void RunWholeScript(const TStringList& scriptLines, const TTaxModule& module)
 {
     const ui::TScopedCursor hourGlass(ui::TCursor::crHourGlass);
     TVexholmADOConnection connection;
-    connection.SetConnectionString(
-        TTaxConnections::MakeConnectionString(TaxHardPassword, TaxHardUser, "master", module.ServerName));
+    connection.SetConnectionString(module.ConnectionStringFor("master", TaxHardUser, TaxHardPassword));
     connection.CommandTimeout = WholeScriptTimeoutSeconds;
     connection.ExecSQL(WholeScriptText(scriptLines));
 }
