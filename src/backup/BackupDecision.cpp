@@ -10,6 +10,7 @@
 #include "platform/core/Strings.h"
 
 #include <cmath>
+#include <optional>
 
 namespace tarnwick {
 
@@ -23,9 +24,6 @@ constexpr const char* CancelledLine = "You have chosen to cancel before the util
 
 constexpr const char* FirstQuestion =
     "You must take a backup before running this utility.\r\n\r\nDo you want to take a backup now?";
-
-// Where one request leaves the decision.
-enum class TRequestEnd { GoOn, Stop, AskAgain };
 
 // The decision's log, its questions and its backups.
 class TBackupRequests {
@@ -46,17 +44,18 @@ public:
         Log("User declined " + std::string(which) + " backup request " + DateTimeToStr(Now()), WarningLevel);
     }
 
-    // The person agreed: the backup program's outcome decides what follows.
-    TRequestEnd TakeBackup()
+    // The person agreed: the backup program's outcome decides what follows. Empty when the
+    // next request is to be asked; otherwise whether the run goes on.
+    std::optional<bool> TakeBackup()
     {
         Log("Chosen to take Backup");
         switch (RunBackup(messages_, log_, module_, history_, baScheduled)) {
         case boTaken:
-            return TRequestEnd::GoOn;
+            return true;
         case boContinueWithout:
-            return TRequestEnd::AskAgain;
+            return std::nullopt;
         default:
-            return TRequestEnd::Stop;
+            return false;
         }
     }
 
@@ -124,8 +123,7 @@ bool DecideBackup(TVexholmADOConnection& connection, bool noBackup, ui::IUtility
 
     requests.Log(FirstQuestion);
     if (AskYesNo(FirstQuestion) == ui::mrYes) {
-        const TRequestEnd end = requests.TakeBackup();
-        if (end != TRequestEnd::AskAgain) return end == TRequestEnd::GoOn;
+        if (const auto goOn = requests.TakeBackup()) return *goOn;
     } else {
         requests.Declined("first");
     }
@@ -135,8 +133,7 @@ bool DecideBackup(TVexholmADOConnection& connection, bool noBackup, ui::IUtility
     requests.Log(second);
     switch (AskYesNoCancel(second)) {
     case ui::mrYes: {
-        const TRequestEnd end = requests.TakeBackup();
-        if (end != TRequestEnd::AskAgain) return end == TRequestEnd::GoOn;
+        if (const auto goOn = requests.TakeBackup()) return *goOn;
         break;
     }
     case ui::mrNo:
@@ -150,8 +147,7 @@ bool DecideBackup(TVexholmADOConnection& connection, bool noBackup, ui::IUtility
     for (;;) {
         switch (TCustomConfirmBackupDialog::Execute(messages, log, lastBackup)) {
         case ui::mrYes: {
-            const TRequestEnd end = requests.TakeBackup();
-            if (end != TRequestEnd::AskAgain) return end == TRequestEnd::GoOn;
+            if (const auto goOn = requests.TakeBackup()) return *goOn;
             break;
         }
         case ui::mrNo:
